@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+namespace pleq {
+
+class Project;
+class TextGrid;
+
+// The densities of one run, one double per well, addressed [col][row] like the
+// grids (1..12, 1..8). The kit procedures mark it in place: a negative well is
+// negated, a doubtful one gets 10 added.
+class DensityMatrix
+{
+public:
+    double& at(int col, int row) { return m_values[size_t(col * 9 + row)]; }
+    double at(int col, int row) const { return m_values[size_t(col * 9 + row)]; }
+
+private:
+    std::array<double, 13 * 9> m_values{};
+};
+
+// Every pass over the wells: column by column, and within a column A to H.
+// Where a rule takes the first or the last well with some text, this decides.
+template<typename Fn>
+void forEachWell(Fn&& fn)
+{
+    for (int col = 1; col <= 12; ++col)
+        for (int row = 1; row <= 8; ++row)
+            fn(col, row);
+}
+
+// One density text as a number. A text of at most one character counts as 0.
+// Otherwise: blanks around, an optional sign, digits with at most one decimal
+// mark, which may be "," or "." whatever the locale (reader data come with a
+// full stop), an optional exponent after E or e; no thousands separators.
+// Anything else, or a value beyond the double's range, throws notAFloat(text).
+double readDensity(const QString& text);
+DensityMatrix readDensities(const TextGrid& densities);
+
+// The value of the last well in scan order whose layout text is exactly
+// `name`; 0 when there is none.
+double controlValue(const DensityMatrix& densities, const TextGrid& layout, QStringView name);
+
+// A number as every label and result shows it: 15 significant digits, no
+// trailing zeros, the locale's decimal separator; fixed notation from 0.0001
+// up to below 10^15 once rounded, otherwise "5E-5", "1,5E20".
+QString numberText(double value);
+
+// The text of a result well for its marked value v: the number, the number of
+// |v| and a blank when v < 0 (negative), and with `doubtfulStep` (kits 02 to
+// 05) "(" + v − 10 rounded to 3 decimals + ")" when v > 10 (doubtful).
+QString resultText(double v, bool doubtfulStep);
+// Writes the 96 result wells from the marked matrix.
+void writeResults(Project& project, const DensityMatrix& values, bool doubtfulStep);
+
+// Whether a layout text makes a well a control position when classifying:
+// it contains one of `letters` ("SRC" for kits 01, 02, 04, 05, "SOC" for kit 03).
+bool containsAnyOf(const QString& text, QStringView letters);
+
+} // namespace pleq
