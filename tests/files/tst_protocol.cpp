@@ -1,0 +1,206 @@
+#include "docstest.h"
+
+#include "core/files/fileio.h"
+#include "core/files/projectfile.h"
+#include "core/files/protocol.h"
+#include "core/model/errors.h"
+#include "core/model/project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pleq;
+using namespace pleq::test;
+
+namespace {
+
+// A calculated plate: the project file of the case and the result texts the
+// calculation left ("|" between the cells, so that trailing blanks show).
+std::unique_ptr<Project> plate(const QString& name)
+{
+    auto project = std::make_unique<Project>();
+    readProjectFile(*project, readFixture(QStringLiteral("protocol/%1/project.plq").arg(name)));
+    const QList<QByteArray> rows = readFixture(QStringLiteral("protocol/%1/results.txt").arg(name)).split('\n');
+    for (int row = 1; row <= 8; ++row) {
+        const QStringList cells = QString::fromUtf8(rows.at(row - 1)).split(QLatin1Char('|'));
+        for (int col = 1; col <= 12; ++col)
+            project->resultTable().setCell(col, row, cells.at(col - 1));
+    }
+    return project;
+}
+
+QStringList protocolLines(const Project& project)
+{
+    QStringList lines = docs::fromWindows1251(protocolBytes(project)).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+QString errorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("no error");
+}
+
+} // namespace
+
+class TestProtocol : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void golden_data();
+    void golden();
+    void frameWidths();
+    void unrepresentableText();
+    void errors_data();
+    void errors();
+    void atomicWrite();
+};
+
+void TestProtocol::golden_data()
+{
+    QTest::addColumn<QString>("name");
+    // kit01: negatives with their blank, a control and a one-character result
+    //        not listed, a 15-digit cell widening its line, a sample beyond the
+    //        list (empty name), a quantity of 0;
+    // kit02: doubtful values, an empty executor; kit03: the "O" control;
+    // kit04, kit05: their control pairs; uncalculated: three empty lists.
+    for (const char* name : {"kit01", "kit02", "kit03", "kit04", "kit05", "uncalculated"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestProtocol::golden()
+{
+    QFETCH(QString, name);
+    const auto project = plate(name);
+    const QString diff = firstDifference(protocolBytes(*project),
+                                         readFixture(QStringLiteral("protocol/%1/result.txt").arg(name)));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The frame and heading lines keep their widths, trailing blanks included.
+void TestProtocol::frameWidths()
+{
+    const auto project = plate(QStringLiteral("uncalculated"));
+    const QStringList lines = protocolLines(*project);
+    QCOMPARE(lines.size(), 51);
+    const QList<std::pair<int, int>> widths = {
+        {1, 79}, {2, 80}, {7, 102}, {8, 103}, {9, 103}, {10, 101}, {17, 101}, {18, 103}, {24, 80}, {25, 102},
+        {26, 103}, {27, 103}, {28, 101}, {35, 101}, {36, 103}, {37, 103}, {38, 103}, {39, 103}, {40, 103},
+        {41, 103}, {42, 103}, {43, 103}, {44, 103}, {45, 103}, {46, 103}, {49, 103}, {51, 95}};
+    for (const auto& [line, width] : widths)
+        QVERIFY2(lines.at(line - 1).size() == width,
+                 qPrintable(QStringLiteral("line %1 has %2 characters").arg(line).arg(lines.at(line - 1).size())));
+    // The bars of the table lines stand under those of the header line.
+    for (int i = 0; i < 101; ++i)
+        if (lines.at(7).at(i) == QLatin1Char('|'))
+            QCOMPARE(lines.at(9).at(i), QLatin1Char('|'));
+    QCOMPARE(lines.at(49), QStringLiteral(" ________________________//"));
+}
+
+// A paper protocol prints what the code page cannot hold as "?".
+void TestProtocol::unrepresentableText()
+{
+    Project project;
+    project.setExecutor(QStringLiteral("Ωмега"));
+    const QByteArray bytes = protocolBytes(project);
+    QVERIFY(bytes.contains(" ________________________/?\xec\xe5\xe3\xe0/\r\n"));
+}
+
+void TestProtocol::errors_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("message");
+    const QString notInt = QStringLiteral("'%1' is not a valid integer value");
+    QTest::newRow("quantity not a number") << 1 << 1 << "1.1" << "" << "2x" << notInt.arg("2x");
+    QTest::newRow("quantity empty") << 1 << 1 << "1.1" << "" << "" << notInt.arg("");
+    QTest::newRow("quantity past a plate") << 1 << 1 << "1.1" << "" << "97"
+                                           << "Sample 1: the quantity 97 is more than the 96 wells of a plate";
+    QTest::newRow("positive in an empty well") << 5 << 8 << " - " << "0,75" << "1" << notInt.arg(" - ");
+    QTest::newRow("doubtful under a letter") << 2 << 3 << "A.1" << "(0,4)" << "1" << notInt.arg("A");
+    QTest::newRow("negative without a number") << 3 << 3 << ".1" << "0,1 " << "1" << notInt.arg("");
+}
+
+// The protocol stops at a text that is not an integer and writes nothing.
+void TestProtocol::errors()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, layout);
+    QFETCH(QString, result);
+    QFETCH(QString, quantity);
+    Project project;
+    project.plateLayout().setCell(col, row, layout);
+    project.resultTable().setCell(col, row, result);
+    project.sampleTable().setCell(2, 1, quantity);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("result.txt"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    QTEST(errorOf([&] { writeProtocol(project, path); }), "message");
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"result.txt"});
+}
+
+// result.txt is replaced only once complete; a failed write keeps the earlier one.
+void TestProtocol::atomicWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("result.txt"));
+    Project project;
+    QCOMPARE(errorOf([&] { writeProtocol(project, path); }), QStringLiteral("no error"));
+    const QByteArray first = protocolBytes(project);
+    project.setExecutor(QStringLiteral("Второй"));
+    auto untouched = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == first
+               && QDir(dir.path()).entryList(QDir::Files) == QStringList{"result.txt"};
+    };
+    QVERIFY(untouched());
+
+    {   // A full disk: no file of this process grows past 1000 bytes.
+        FileSizeLimit full(500);
+        QCOMPARE(errorOf([&] { writeProtocol(project, path); }), QStringLiteral("File too large"));
+    }
+    QVERIFY(untouched());
+
+    // A folder that is a regular file fails for root as well.
+    QCOMPARE(errorOf([&] { writeProtocol(project, path + QStringLiteral("/result.txt")); }),
+             QStringLiteral("Not a directory"));
+
+    // A read-only folder (as root: written by an unprivileged user).
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+    QCOMPARE(runUnprivileged([&] {
+                 return errorOf([&] { writeProtocol(project, path); }) == QLatin1String("File access denied") ? 0 : 1;
+             }),
+             0);
+    QVERIFY(untouched());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    // Writing again overwrites the earlier protocol.
+    QCOMPARE(errorOf([&] { writeProtocol(project, path); }), QStringLiteral("no error"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), protocolBytes(project));
+}
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "tst_protocol.moc"
