@@ -132,13 +132,16 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "notes.sqlite"
                                         << QByteArray("Журнал за декабрь, не база данных.\n").repeated(200)
                                         << "file is not a database";
+        QTest::newRow("a place with a password") << "postgresql://lab:secret@server/pleq" << QByteArray()
+                                                 << "пароль в адресе не хранится";
     }
     void protocolArchives()
     {
         QFETCH(QString, archive);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        const QString path = m_dir->filePath(archive);
+        const bool server = archive.startsWith(QLatin1String("postgresql:"));
+        const QString path = server ? archive : m_dir->filePath(archive);
         if (content == "dir")
             QVERIFY(QDir().mkpath(path));
         else if (!content.isEmpty()) {
@@ -166,10 +169,11 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString message = m_dialogs->errors.first();
         QVERIFY2(message.startsWith(NotArchived), qPrintable(message));
-        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : path), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
         // Nothing of the broken file was replaced.
-        if (content != "dir")
+        if (!server && content != "dir")
             QCOMPARE(readAll(path), content);
     }
 
