@@ -132,13 +132,16 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "notes.sqlite"
                                         << QByteArray("Журнал за декабрь, не база данных.\n").repeated(200)
                                         << "file is not a database";
+        QTest::newRow("a place with a password") << "postgresql://lab:secret@server/pleq" << QByteArray()
+                                                 << "пароль в адресе не хранится";
     }
     void protocolArchives()
     {
         QFETCH(QString, archive);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        const QString path = m_dir->filePath(archive);
+        const bool server = archive.startsWith(QLatin1String("postgresql:"));
+        const QString path = server ? archive : m_dir->filePath(archive);
         if (content == "dir")
             QVERIFY(QDir().mkpath(path));
         else if (!content.isEmpty()) {
@@ -166,10 +169,11 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString message = m_dialogs->errors.first();
         QVERIFY2(message.startsWith(NotArchived), qPrintable(message));
-        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : path), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
         // Nothing of the broken file was replaced.
-        if (content != "dir")
+        if (!server && content != "dir")
             QCOMPARE(readAll(path), content);
     }
 
@@ -340,6 +344,38 @@ private Q_SLOTS:
                  QStringLiteral("Контроль качества"));
         QCOMPARE(model.data(model.index(1, JournalModel::QcColumn)).toString(), QStringLiteral("1-3s C+, 2-2s C-"));
         QCOMPARE(model.data(model.index(0, JournalModel::QcColumn)).toString(), QString());
+        QCOMPARE(m_dialogs->errors, QStringList());
+    }
+
+    // The table reads the runs as it scrolls, a batch at a time, and opening
+    // a run meanwhile does not end the reading.
+    void journalReadsAsItScrolls()
+    {
+        {
+            std::vector<RunRecord> runs;
+            for (int i = 0; i < 600; ++i)
+                runs.push_back(plateRun(QStringLiteral("Планшет %1").arg(i + 1), i));
+            Archive(ArchiveLocation::parse(archivePath())).append(runs);
+        }
+        start(archivePath());
+        trigger("NJournal");
+        JournalWindow* journal = m_window->journal();
+        QVERIFY(journal);
+        JournalModel& model = *journal->model();
+        QCOMPARE(model.rowCount(), 256);
+        QVERIFY(model.canFetchMore({}));
+        QCOMPARE(model.seq(0), 600);
+
+        journal->table()->selectRow(255);
+        QVERIFY(journal->openSelected());
+        QCOMPARE(journal->findChild<RunWindow*>()->run().seq, 345);
+        for (int batch = 0; batch < 2 && model.canFetchMore({}); ++batch) // the view may have read one already
+            model.fetchMore({});
+        QCOMPARE(model.rowCount(), 600);
+        QVERIFY(!model.canFetchMore({}));
+        for (int row = 0; row < 600; row += 37)
+            QCOMPARE(model.seq(row), 600 - row);
+        QCOMPARE(model.seq(599), 1);
         QCOMPARE(m_dialogs->errors, QStringList());
     }
 
