@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "folder.sqlite" << QByteArray("dir") << "это папка, а не файл архива";
         QTest::newRow("not a database") << "notes.sqlite"
                                         << QByteArray("Журнал за декабрь, не база данных.\n").repeated(200)
-                                        << "file is not a database";
+                                        << "файл не является архивом (не база данных SQLite или поврежден)";
         QTest::newRow("a place with a password") << "postgresql://lab:secret@server/pleq" << QByteArray()
                                                  << "пароль в адресе не хранится";
     }
