@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "folder.sqlite" << QByteArray("dir") << "это папка, а не файл архива";
         QTest::newRow("not a database") << "notes.sqlite"
                                         << QByteArray("Журнал за декабрь, не база данных.\n").repeated(200)
-                                        << "file is not a database";
+                                        << "файл не является архивом (не база данных SQLite или поврежден)";
         QTest::newRow("a place with a password") << "postgresql://lab:secret@server/pleq" << QByteArray()
                                                  << "пароль в адресе не хранится";
     }
@@ -380,6 +381,19 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
         journal->findChild<QPushButton*>(QStringLiteral("JournalRefresh"))->click();
         QCOMPARE(listed(model), (QList<qint64>{4, 2, 3, 5, 1}));
+        // The chain's head under the table, saved as an anchor to a file.
+        const QString head = journal->findChild<QLabel*>(QStringLiteral("JournalHead"))->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Голова цепочки \\(якорь: храните его вне архива\\): "
+                                                   "5 2026-12-01T07:20:00\\.000Z [0-9a-f]{64}$"))
+                     .match(head)
+                     .hasMatch(),
+                 qPrintable(head));
+        const QString anchors = m_dir->filePath(QStringLiteral("anchors.txt"));
+        m_dialogs->nextFileNames = QStringList{anchors};
+        journal->findChild<QPushButton*>(QStringLiteral("JournalSaveAnchor"))->click();
+        const QString line = head.section(QStringLiteral("): "), 1);
+        QCOMPARE(fileBytes(anchors), (line + QLatin1Char('\n')).toUtf8());
+        QCOMPARE(m_dialogs->messages, QStringList{"Якорь добавлен в " + anchors + ": " + line});
         QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("JournalExecutor"))->itemText(3),
                  QStringLiteral("Сидорова"));
 
