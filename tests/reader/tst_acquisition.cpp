@@ -2,18 +2,20 @@
 
 #include "core/layout/fill.h"
 
+#include <QSignalSpy>
 #include <QTest>
-
-
 
 class TestAcquisition : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void wholePlateIntoTheUsedWells();
-    void lateRepliesWithinThePauses();
+    void repliesLaterThanThePauses();
+    void repliesCutOrMerged_data();
+    void repliesCutOrMerged();
+    void damagedReplyRefused();
     void portThatDoesNotOpen();
-    void splitRepliesNotUnderstood();
+    void splitAcknowledgementNotUnderstood();
     void silentReaderStopped();
     void garbageStopped();
     void hangUpMidPlate();
@@ -81,16 +83,82 @@ void TestAcquisition::wholePlateIntoTheUsedWells()
     QVERIFY(!bench.link.acquiring());
 }
 
-void TestAcquisition::lateRepliesWithinThePauses()
+void TestAcquisition::repliesLaterThanThePauses()
 {
+    // Out of step: every reply comes after its pause, so the poll sends more
+    // "X 0" than there are columns and the replies come whenever they come,
+    // one or several to a chunk. The plate is still read exactly.
     Options delayed;
-    delayed.replyDelayMs = 25;
-    Bench bench(delayed);
+    delayed.replyDelayMs = 100;
+    Bench bench(delayed, false, Bench::Free);
     bench.useEveryWell();
-    QVERIFY(bench.run());
+    bool acquired = false;
+    QCOMPARE(bench.error([&] { acquired = bench.run(); }), QString());
+    QVERIFY(acquired);
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
             QCOMPARE(bench.project.densityTable().cell(col, row), simulated(col, row));
+}
+
+void TestAcquisition::repliesCutOrMerged_data()
+{
+    QTest::addColumn<int>("splitAt");
+    QTest::addColumn<bool>("merge");
+    // A data reply is "0" CR LF, blank, "d.ddd", ...: byte 7 is inside the
+    // first density. Replies of 7 bytes or fewer (the others) stay whole.
+    QTest::newRow("every data reply cut inside its first density") << 7 << false;
+    // The last reply is 57 bytes, the others 53: only its end mark is cut.
+    QTest::newRow("the end mark cut in two") << 55 << false;
+    QTest::newRow("two columns' replies in one chunk") << 0 << true;
+    QTest::newRow("two replies in one chunk, cut inside a density") << 7 << true;
+}
+
+void TestAcquisition::repliesCutOrMerged()
+{
+    QFETCH(int, splitAt);
+    QFETCH(bool, merge);
+    Options options;
+    options.splitAt = splitAt;
+    options.mergeColumns = merge;
+    Bench bench(options);
+    bench.useEveryWell();
+    bool acquired = false;
+    QCOMPARE(bench.error([&] { acquired = bench.run(); }), QString());
+    QVERIFY(acquired);
+    for (int col = 1; col <= 12; ++col)
+        for (int row = 1; row <= 8; ++row)
+            QCOMPARE(bench.project.densityTable().cell(col, row), simulated(col, row));
+}
+
+void TestAcquisition::damagedReplyRefused()
+{
+    // Column 3 comes with a character missing: the acquisition runs to its
+    // end and refuses the data; the plate keeps its densities, the log stays.
+    Options damaged;
+    damaged.damageColumn = 3;
+    Bench bench(damaged);
+    bench.useEveryWell();
+    for (int col = 1; col <= 12; ++col)
+        for (int row = 1; row <= 8; ++row)
+            bench.project.densityTable().setCell(col, row, QStringLiteral("0,5"));
+    const QStringList before = bench.densities();
+    QSignalSpy ended(&bench.link, &ReaderLink::finished);
+    const QString message = QStringLiteral(
+        "Данные ридера не приняты: строка «2.70 3.182 0.394 1.506 2.618 3…» не делится на значения по 5 знаков. "
+        "Получено знаков без пробелов: 479 («1.4822.5323.5820.7321.7822.832…»). "
+        "Плотности не записаны, повторите чтение.");
+    QCOMPARE(bench.error([&] { bench.run(); }), message);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).value<AcquisitionEnd>(), AcquisitionEnd::Failed);
+    QCOMPARE(ended.first().at(1).toString(), message);
+    QCOMPARE(bench.densities(), before);
+    QVERIFY(!bench.project.plateLocked());
+    const QStringList log = logMessages(bench.project);
+    QCOMPARE(log.first(), QStringLiteral(" Попытка инициализации ..."));
+    QCOMPARE(log.filter(QStringLiteral(" Получены данные : ")).size(), 12);
+    QCOMPARE(log.filter(QStringLiteral(" Данные к обработке : ")).size(), 1);
+    QVERIFY(!bench.link.readerPort());
+    QCOMPARE(bench.view.shown.mid(bench.view.shown.size() - 2), (QStringList{"Нет", "idle"}));
 }
 
 void TestAcquisition::portThatDoesNotOpen()
@@ -113,23 +181,26 @@ void TestAcquisition::portThatDoesNotOpen()
     QCOMPARE(project.densityTable().columnMajorTexts(), before);
 }
 
-void TestAcquisition::splitRepliesNotUnderstood()
+void TestAcquisition::splitAcknowledgementNotUnderstood()
 {
     // Replies are recognised only as whole chunks. Split after its first byte,
     // the initialisation reply still ends its wait as data with the text "OK";
     // the acknowledgement of "J 12" becomes "O" and "K" CR LF, which end
     // nothing: the acquisition waits until "Прервать", writing nothing.
     Options split;
-    split.split = true;
+    split.splitAt = 1;
     Bench bench(split);
     bench.useEveryWell();
     const QStringList before = bench.densities();
-    bench.stopAfter(1000);
+    const QStringList expectedLog = {" Попытка инициализации ...", " Получены данные : ", " Получены данные : OK",
+                                     " Данные к обработке : OK", " Объем : 6 байт", " Определение количества столбцов ...",
+                                     " Столбцов для сканирования:12", " Получены данные : ", " Получены данные : "};
+    QObject::connect(&bench.project, &Project::logAppended, &bench.guard, [&] {
+        if (bench.project.readerLog().size() == expectedLog.size())
+            QTimer::singleShot(0, &bench.guard, [&] { bench.link.stop(); });
+    });
     QVERIFY(!bench.run());
-    QCOMPARE(logMessages(bench.project),
-             (QStringList{" Попытка инициализации ...", " Получены данные : ", " Получены данные : OK",
-                          " Данные к обработке : OK", " Объем : 6 байт", " Определение количества столбцов ...",
-                          " Столбцов для сканирования:12", " Получены данные : ", " Получены данные : "}));
+    QCOMPARE(logMessages(bench.project), expectedLog);
     QCOMPARE(bench.reader.commands(), (std::vector<std::string>{"E", "J 12"}));
     QCOMPARE(bench.densities(), before);
     QVERIFY(!bench.link.readerPort());
@@ -142,11 +213,11 @@ void TestAcquisition::silentReaderStopped()
     Bench bench(silent);
     bench.useEveryWell();
     const QStringList before = bench.densities();
-    bench.stopAfter(400);
+    bench.stopInTheFirstWait();
     QVERIFY(!bench.run());
     QCOMPARE(bench.densities(), before);
     QCOMPARE(logMessages(bench.project), QStringList{" Попытка инициализации ..."});
-    QCOMPARE(bench.reader.commands(), std::vector<std::string>{"E"});
+    QTRY_COMPARE_WITH_TIMEOUT(bench.reader.commands(), std::vector<std::string>{"E"}, 60000);
     QVERIFY(!bench.link.readerPort());
     QCOMPARE(bench.view.shown, (QStringList{"running", "idle", "Нет", "idle"}));
 }
@@ -158,7 +229,7 @@ void TestAcquisition::garbageStopped()
     Bench bench(garbage);
     bench.useEveryWell();
     const QStringList before = bench.densities();
-    bench.stopAfter(400);
+    bench.stopInTheFirstWait();
     QVERIFY(!bench.run());
     QCOMPARE(bench.densities(), before);
     QCOMPARE(bench.link.exchangeState(), ExchangeState::Waiting); // nothing ended the first wait
@@ -188,20 +259,27 @@ void TestAcquisition::hangUpMidPlate()
 
 void TestAcquisition::stopInThePauseEndsAtOnce()
 {
-    // "Прервать" during the long pause after "Z" (scaled: 760 ms) ends the
-    // acquisition in the click itself: the port released, the plate unlocked,
-    // and no "X 0" sent afterwards.
+    // "Прервать" during the long pause after "Z" ends the acquisition in the
+    // click itself: the port released, the plate unlocked, and nothing sent
+    // when the pause would have ended.
     Bench bench;
     bench.useEveryWell();
     const QStringList before = bench.densities();
     QList<bool> atStop;
-    QTimer::singleShot(500, [&] {
+    qint64 pausedAtStop = -1;
+    bool pastThePause = false;
+    bench.lockstep->inPause([&](int ms, int interval, int) {
+        if (ms != 3800)
+            return;
         bench.link.stop();
         atStop = {bench.link.acquiring(), bench.link.readerPort() != nullptr, bench.project.plateLocked()};
+        pausedAtStop = bench.link.pausedMilliseconds();
+        QTimer::singleShot(interval, Qt::PreciseTimer, &bench.guard, [&] { pastThePause = true; });
     });
     QVERIFY(!bench.run());
     QCOMPARE(atStop, (QList<bool>{false, false, false}));
-    QTest::qWait(1000); // the pause would have ended, the poll begun
+    QTRY_VERIFY_WITH_TIMEOUT(pastThePause, 60000); // the pause's own timer would have fired by now
+    QCOMPARE(bench.link.pausedMilliseconds(), pausedAtStop);
     QCOMPARE(bench.reader.commands(), (std::vector<std::string>{"E", "J 12", "Z"}));
     QCOMPARE(bench.densities(), before);
 }
@@ -212,13 +290,18 @@ void TestAcquisition::secondAcquisitionAfterStop()
     // acquisition empties them and reads the plate whole.
     Bench bench;
     bench.useEveryWell();
-    bench.stopAfter(1300); // after the long pause, during the poll
+    bench.lockstep->inPause([&](int, int, int index) {
+        if (index == 7) // the third pass of the poll: two columns in
+            bench.link.stop();
+    });
     QVERIFY(!bench.run());
-    QVERIFY(!bench.link.receivedData().isEmpty());
+    QCOMPARE(bench.link.receivedData().count(QLatin1Char('.')), 2 * 8);
     QVERIFY(!bench.link.receivedData().contains(QLatin1String("OK")));
+    bench.lockstep->inPause({});
     QVERIFY(bench.run());
-    QCOMPARE(bench.project.densityTable().cell(12, 8), simulated(12, 8));
-    QCOMPARE(bench.project.densityTable().cell(1, 1), simulated(1, 1));
+    for (int col = 1; col <= 12; ++col)
+        for (int row = 1; row <= 8; ++row)
+            QCOMPARE(bench.project.densityTable().cell(col, row), simulated(col, row));
 }
 
 QTEST_GUILESS_MAIN(TestAcquisition)
