@@ -150,7 +150,7 @@ private Q_SLOTS:
         }
         start(path);
         m_window->openFile(ProtocolFixture + QStringLiteral("/project.plq"));
-        QCOMPARE(m_dialogs->errors, QStringList());
+        QCOMPARE(m_dialogs->errors.join(QLatin1Char('\n')), QString()); // as one text, so that a failure shows it
 
         pressProtocolButton();
         const QByteArray golden = fileBytes(ProtocolFixture + QStringLiteral("/result.txt"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString message = m_dialogs->errors.first();
         QVERIFY2(message.startsWith(NotArchived), qPrintable(message));
-        QVERIFY2(message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : path), qPrintable(message));
+        QVERIFY2(message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : QDir::toNativeSeparators(path)), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
         // Nothing of the broken file was replaced.
@@ -189,8 +189,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
         QCOMPARE(m_dialogs->errors, QStringList());
         QCOMPARE(m_dialogs->messages,
-                 QStringList({"Планшет «Стадо 4» записан в архив " + archivePath() + " под номером 1.",
-                              "Планшет «Стадо 4» записан в архив " + archivePath() + " под номером 2."}));
+                 QStringList({"Планшет «Стадо 4» записан в архив " + QDir::toNativeSeparators(archivePath()) + " под номером 1.",
+                              "Планшет «Стадо 4» записан в архив " + QDir::toNativeSeparators(archivePath()) + " под номером 2."}));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("result.txt"))));
         Archive stored(ArchiveLocation::parse(archivePath()));
         QCOMPARE(stored.runCount(), 2);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->inputs.size(), 1);
         QVERIFY2(m_dialogs->inputs.first().endsWith(QLatin1String("|")), qPrintable(m_dialogs->inputs.first()));
         QCOMPARE(archiveLocationSetting(), moved);
-        QCOMPARE(m_dialogs->messages, QStringList{"Архив: " + moved});
+        QCOMPARE(m_dialogs->messages, QStringList{"Архив: " + QDir::toNativeSeparators(moved)});
         trigger("NArchiveRun");
         QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
         QCOMPARE(m_dialogs->errors, QStringList());
@@ -269,7 +269,7 @@ private Q_SLOTS:
         m_dialogs->clear();
         m_dialogs->nextTexts = QStringList{"postgresql://lab:secret@server/pleq"};
         trigger("NArchiveLocation");
-        QCOMPARE(m_dialogs->inputs, QStringList{"Архив сейчас: " + moved
+        QCOMPARE(m_dialogs->inputs, QStringList{"Архив сейчас: " + QDir::toNativeSeparators(moved)
                                                 + "\nФайл SQLite или адрес postgresql://пользователь@сервер/база "
                                                   "(пусто — место по умолчанию):|"
                                                 + moved});
@@ -393,7 +393,7 @@ private Q_SLOTS:
         journal->findChild<QPushButton*>(QStringLiteral("JournalSaveAnchor"))->click();
         const QString line = head.section(QStringLiteral("): "), 1);
         QCOMPARE(fileBytes(anchors), (line + QLatin1Char('\n')).toUtf8());
-        QCOMPARE(m_dialogs->messages, QStringList{"Якорь добавлен в " + anchors + ": " + line});
+        QCOMPARE(m_dialogs->messages, QStringList{"Якорь добавлен в " + QDir::toNativeSeparators(anchors) + ": " + line});
         QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("JournalExecutor"))->itemText(3),
                  QStringLiteral("Сидорова"));
 
@@ -510,7 +510,7 @@ private Q_SLOTS:
         trigger("NJournal");
         QVERIFY(!m_window->journal());
         QCOMPARE(m_dialogs->errors.size(), 1);
-        QVERIFY2(m_dialogs->errors.first().contains(path), qPrintable(m_dialogs->errors.first()));
+        QVERIFY2(m_dialogs->errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(m_dialogs->errors.first()));
     }
 };
 
