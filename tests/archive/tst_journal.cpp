@@ -82,7 +82,7 @@ class TestJournal : public QObject
     void fillArchive()
     {
         Archive archive(ArchiveLocation::parse(archivePath()));
-        RunRecord r1 = plateRun(QStringLiteral("Утро"), 0); // kit 02, Иванова, Корова 17/18, 1 Dec
+        RunRecord r1 = plateRun(QStringLiteral("Утро"), 0);       // kit 02, Иванова, Корова 17/18, 1 Dec
         RunRecord r2 = plateRun(QStringLiteral("Овцы"), 24 * 60); // 2 Dec
         r2.kit = Kit::K03;
         r2.executor = QStringLiteral("Петров");
@@ -122,17 +122,17 @@ private Q_SLOTS:
     // archive failed and why.
     void protocolArchives_data()
     {
-        QTest::addColumn<QString>("archive"); // in the temporary folder
+        QTest::addColumn<QString>("archive");    // in the temporary folder
         QTest::addColumn<QByteArray>("content"); // what stands there before; "dir": a folder
-        QTest::addColumn<QString>("reason");  // empty: archived
+        QTest::addColumn<QString>("reason");     // empty: archived
 
         QTest::newRow("new archive") << "archive.sqlite" << QByteArray() << "";
         QTest::newRow("a folder") << "folder.sqlite" << QByteArray("dir") << "это папка, а не файл архива";
         QTest::newRow("not a database") << "notes.sqlite"
                                         << QByteArray("Журнал за декабрь, не база данных.\n").repeated(200)
                                         << "файл не является архивом (не база данных SQLite или поврежден)";
-        QTest::newRow("a place with a password") << "postgresql://lab:secret@server/pleq" << QByteArray()
-                                                 << "пароль в адресе не хранится";
+        QTest::newRow("a place with a password")
+            << "postgresql://lab:secret@server/pleq" << QByteArray() << "пароль в адресе не хранится";
     }
     void protocolArchives()
     {
@@ -169,7 +169,9 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->errors.size(), 1);
         const QString message = m_dialogs->errors.first();
         QVERIFY2(message.startsWith(NotArchived), qPrintable(message));
-        QVERIFY2(message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : QDir::toNativeSeparators(path)), qPrintable(message));
+        QVERIFY2(
+            message.contains(server ? QStringLiteral("postgresql://lab@server/pleq") : QDir::toNativeSeparators(path)),
+            qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
         // Nothing of the broken file was replaced.
@@ -188,9 +190,10 @@ private Q_SLOTS:
         trigger("NArchiveRun");
         QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
         QCOMPARE(m_dialogs->errors, QStringList());
-        QCOMPARE(m_dialogs->messages,
-                 QStringList({"Планшет «Стадо 4» записан в архив " + QDir::toNativeSeparators(archivePath()) + " под номером 1.",
-                              "Планшет «Стадо 4» записан в архив " + QDir::toNativeSeparators(archivePath()) + " под номером 2."}));
+        QCOMPARE(m_dialogs->messages, QStringList({"Планшет «Стадо 4» записан в архив "
+                                                       + QDir::toNativeSeparators(archivePath()) + " под номером 1.",
+                                                   "Планшет «Стадо 4» записан в архив "
+                                                       + QDir::toNativeSeparators(archivePath()) + " под номером 2."}));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("result.txt"))));
         Archive stored(ArchiveLocation::parse(archivePath()));
         QCOMPARE(stored.runCount(), 2);
@@ -291,24 +294,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("kit");          // the kit box row; 0: all
         QTest::addColumn<QString>("executor"); // empty: all
         QTest::addColumn<QString>("search");
-        QTest::addColumn<QDate>("from");       // invalid: open
+        QTest::addColumn<QDate>("from"); // invalid: open
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QList<qint64>>("seqs");
 
         const QDate none;
-        QTest::newRow("all, newest first") << 0 << "" << "" << none << none << QList<qint64>{4, 3, 2, 1};
-        QTest::newRow("kit 02") << 2 << "" << "" << none << none << QList<qint64>{3, 1};
-        QTest::newRow("executor") << 0 << "Петров" << "" << none << none << QList<qint64>{3, 2};
-        QTest::newRow("kit and executor") << 2 << "Петров" << "" << none << none << QList<qint64>{3};
-        QTest::newRow("sample name part") << 0 << "" << "Коров" << none << none << QList<qint64>{3, 1};
-        QTest::newRow("case as typed") << 0 << "" << "коров" << none << none << QList<qint64>{};
-        QTest::newRow("percent is a character") << 0 << "" << "100%" << none << none << QList<qint64>{4};
-        QTest::newRow("underscore is a character") << 0 << "" << "Коза_1" << none << none << QList<qint64>{};
-        QTest::newRow("quote is a character") << 0 << "" << "x' OR '1'='1" << none << none << QList<qint64>{};
-        QTest::newRow("2 to 5 December") << 0 << "" << "" << QDate(2026, 12, 2) << QDate(2026, 12, 5)
-                                         << QList<qint64>{3, 2};
-        QTest::newRow("from 6 December") << 0 << "" << "" << QDate(2026, 12, 6) << none << QList<qint64>{4};
-        QTest::newRow("up to 1 December") << 0 << "" << "" << none << QDate(2026, 12, 1) << QList<qint64>{1};
+        QTest::newRow("all, newest first") << 0 << ""
+                                           << "" << none << none << QList<qint64>{4, 3, 2, 1};
+        QTest::newRow("kit 02") << 2 << ""
+                                << "" << none << none << QList<qint64>{3, 1};
+        QTest::newRow("executor") << 0 << "Петров"
+                                  << "" << none << none << QList<qint64>{3, 2};
+        QTest::newRow("kit and executor") << 2 << "Петров"
+                                          << "" << none << none << QList<qint64>{3};
+        QTest::newRow("sample name part") << 0 << ""
+                                          << "Коров" << none << none << QList<qint64>{3, 1};
+        QTest::newRow("case as typed") << 0 << ""
+                                       << "коров" << none << none << QList<qint64>{};
+        QTest::newRow("percent is a character") << 0 << ""
+                                                << "100%" << none << none << QList<qint64>{4};
+        QTest::newRow("underscore is a character") << 0 << ""
+                                                   << "Коза_1" << none << none << QList<qint64>{};
+        QTest::newRow("quote is a character") << 0 << ""
+                                              << "x' OR '1'='1" << none << none << QList<qint64>{};
+        QTest::newRow("2 to 5 December") << 0 << ""
+                                         << "" << QDate(2026, 12, 2) << QDate(2026, 12, 5) << QList<qint64>{3, 2};
+        QTest::newRow("from 6 December") << 0 << ""
+                                         << "" << QDate(2026, 12, 6) << none << QList<qint64>{4};
+        QTest::newRow("up to 1 December") << 0 << ""
+                                          << "" << none << QDate(2026, 12, 1) << QList<qint64>{1};
     }
     void journalFilters()
     {
@@ -393,7 +407,8 @@ private Q_SLOTS:
         journal->findChild<QPushButton*>(QStringLiteral("JournalSaveAnchor"))->click();
         const QString line = head.section(QStringLiteral("): "), 1);
         QCOMPARE(fileBytes(anchors), (line + QLatin1Char('\n')).toUtf8());
-        QCOMPARE(m_dialogs->messages, QStringList{"Якорь добавлен в " + QDir::toNativeSeparators(anchors) + ": " + line});
+        QCOMPARE(m_dialogs->messages,
+                 QStringList{"Якорь добавлен в " + QDir::toNativeSeparators(anchors) + ": " + line});
         QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("JournalExecutor"))->itemText(3),
                  QStringLiteral("Сидорова"));
 
@@ -490,7 +505,8 @@ private Q_SLOTS:
         run->findChild<QPushButton*>(QStringLiteral("RunExport"))->click();
         QCOMPARE(m_dialogs->errors, QStringList());
         const QByteArray bytes = fileBytes(m_dir->filePath(QStringLiteral("утро.csv")));
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "plate;exported;executor;kit;"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "plate;exported;executor;kit;"));
         const QStringList csv = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
         QCOMPARE(csv.size(), 10); // the header, eight wells, the end of the last line
         QCOMPARE(csv.at(5).section(QLatin1Char(';'), 2, 14),
@@ -510,7 +526,8 @@ private Q_SLOTS:
         trigger("NJournal");
         QVERIFY(!m_window->journal());
         QCOMPARE(m_dialogs->errors.size(), 1);
-        QVERIFY2(m_dialogs->errors.first().contains(QDir::toNativeSeparators(path)), qPrintable(m_dialogs->errors.first()));
+        QVERIFY2(m_dialogs->errors.first().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(m_dialogs->errors.first()));
     }
 };
 
