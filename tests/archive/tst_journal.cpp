@@ -78,7 +78,7 @@ class TestJournal : public QObject
     void trigger(const char* name) { m_window->findChild<QAction*>(QLatin1String(name))->trigger(); }
     void pressProtocolButton()
     {
-        m_window->calculationWindow()->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        m_window->calculationWindow()->findChild<QPushButton*>(QStringLiteral("calc.protocol"))->click();
     }
 
     // Four runs of two workstations' executors, kits, days and samples.
@@ -190,8 +190,8 @@ private Q_SLOTS:
         start(archivePath());
         layKit02Plate(*m_project, QStringLiteral("Стадо 4"), QStringLiteral("0,1"));
         m_window->calculationWindow()->calculate();
-        trigger("NArchiveRun");
-        trigger("NArchiveRun");
+        trigger("menu.archive.store");
+        trigger("menu.archive.store");
         QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
         QCOMPARE(m_dialogs->errors, QStringList());
         QCOMPARE(m_dialogs->messages, QStringList({"Планшет «Стадо 4» записан в архив "
@@ -207,7 +207,7 @@ private Q_SLOTS:
         // The menu "Архив" comes after the menus before it; "Правка" came later.
         const QList<QAction*> menus = m_window->menuBar()->actions();
         QCOMPARE(menus.at(3)->text(), QStringLiteral("Архив"));
-        QCOMPARE(menus.at(3)->menu()->objectName(), QStringLiteral("NArchive"));
+        QCOMPARE(menus.at(3)->menu()->objectName(), QStringLiteral("menu.archive"));
     }
 
     // "В архив" stores the plate with the last "Расчет" that matches it: its
@@ -245,7 +245,7 @@ private Q_SLOTS:
         if (!editAfter.isEmpty())
             changeDensityCell(*m_project, 1, 8, editAfter);
         m_dialogs->errors.clear();
-        trigger("NArchiveRun");
+        trigger("menu.archive.store");
         QTRY_COMPARE(m_window->archive().writer().pending(), 0);
         QCOMPARE(m_dialogs->errors, QStringList());
         Archive stored(ArchiveLocation::parse(archivePath()));
@@ -264,19 +264,19 @@ private Q_SLOTS:
         const QString moved = m_dir->filePath(QStringLiteral("lab/archive.sqlite"));
 
         m_dialogs->nextTexts = QStringList{moved};
-        trigger("NArchiveLocation");
+        trigger("menu.archive.location");
         QCOMPARE(m_dialogs->inputs.size(), 1);
         QVERIFY2(m_dialogs->inputs.first().endsWith(QLatin1String("|")), qPrintable(m_dialogs->inputs.first()));
         QCOMPARE(archiveLocationSetting(), moved);
         QCOMPARE(m_dialogs->messages, QStringList{"Архив: " + QDir::toNativeSeparators(moved)});
-        trigger("NArchiveRun");
+        trigger("menu.archive.store");
         QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
         QCOMPARE(m_dialogs->errors, QStringList());
         QVERIFY(QFile::exists(moved));
 
         m_dialogs->clear();
         m_dialogs->nextTexts = QStringList{"postgresql://lab:secret@server/pleq"};
-        trigger("NArchiveLocation");
+        trigger("menu.archive.location");
         QCOMPARE(m_dialogs->inputs, QStringList{"Архив сейчас: " + QDir::toNativeSeparators(moved)
                                                 + "\nФайл SQLite или адрес postgresql://пользователь@сервер/база "
                                                   "(пусто — место по умолчанию):|"
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(archiveLocationSetting(), moved);
 
         m_dialogs->clear(); // cancelled: nothing changes
-        trigger("NArchiveLocation");
+        trigger("menu.archive.location");
         QCOMPARE(archiveLocationSetting(), moved);
         QCOMPARE(m_dialogs->messages, QStringList());
     }
@@ -342,26 +342,26 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Moscow");
         fillArchive();
         start(archivePath());
-        trigger("NJournal");
+        trigger("menu.archive.journal");
         JournalWindow* journal = m_window->journal();
         QVERIFY(journal);
-        QCOMPARE(journal->objectName(), QStringLiteral("JournalWindow"));
+        QCOMPARE(journal->objectName(), QStringLiteral("journalWindow"));
         QCOMPARE(m_dialogs->errors, QStringList());
-        auto* executors = journal->findChild<QComboBox*>(QStringLiteral("JournalExecutor"));
+        auto* executors = journal->findChild<QComboBox*>(QStringLiteral("journal.executor"));
         QCOMPARE(executors->count(), 3);
         QCOMPARE(executors->itemText(1), QStringLiteral("Иванова А. П."));
 
-        journal->findChild<QComboBox*>(QStringLiteral("JournalKit"))->setCurrentIndex(kit);
+        journal->findChild<QComboBox*>(QStringLiteral("journal.kit"))->setCurrentIndex(kit);
         if (!executor.isEmpty())
             executors->setCurrentText(executor);
-        journal->findChild<QLineEdit*>(QStringLiteral("JournalSearch"))->setText(search);
+        journal->findChild<QLineEdit*>(QStringLiteral("journal.search"))->setText(search);
         if (from.isValid()) {
-            journal->findChild<QDateEdit*>(QStringLiteral("JournalFrom"))->setDate(from);
-            journal->findChild<QCheckBox*>(QStringLiteral("JournalFromOn"))->setChecked(true);
+            journal->findChild<QDateEdit*>(QStringLiteral("journal.from"))->setDate(from);
+            journal->findChild<QCheckBox*>(QStringLiteral("journal.fromOn"))->setChecked(true);
         }
         if (to.isValid()) {
-            journal->findChild<QDateEdit*>(QStringLiteral("JournalTo"))->setDate(to);
-            journal->findChild<QCheckBox*>(QStringLiteral("JournalToOn"))->setChecked(true);
+            journal->findChild<QDateEdit*>(QStringLiteral("journal.to"))->setDate(to);
+            journal->findChild<QCheckBox*>(QStringLiteral("journal.toOn"))->setChecked(true);
         }
         QCOMPARE(m_dialogs->errors, QStringList());
         QCOMPARE(listed(*journal->model()), seqs);
@@ -374,7 +374,7 @@ private Q_SLOTS:
     {
         fillArchive();
         start(archivePath());
-        trigger("NJournal");
+        trigger("menu.archive.journal");
         JournalWindow* journal = m_window->journal();
         QVERIFY(journal);
         JournalModel& model = *journal->model();
@@ -398,10 +398,10 @@ private Q_SLOTS:
             other.append(run);
         }
         QCOMPARE(model.rowCount(), 4);
-        journal->findChild<QPushButton*>(QStringLiteral("JournalRefresh"))->click();
+        journal->findChild<QPushButton*>(QStringLiteral("journal.refresh"))->click();
         QCOMPARE(listed(model), (QList<qint64>{4, 2, 3, 5, 1}));
         // The chain's head under the table, saved as an anchor to a file.
-        const QString head = journal->findChild<QLabel*>(QStringLiteral("JournalHead"))->text();
+        const QString head = journal->findChild<QLabel*>(QStringLiteral("journal.head"))->text();
         QVERIFY2(QRegularExpression(QStringLiteral("^Голова цепочки \\(якорь: храните его вне архива\\): "
                                                    "5 2026-12-01T07:20:00\\.000Z [0-9a-f]{64}$"))
                      .match(head)
@@ -409,12 +409,12 @@ private Q_SLOTS:
                  qPrintable(head));
         const QString anchors = m_dir->filePath(QStringLiteral("anchors.txt"));
         m_dialogs->nextFileNames = QStringList{anchors};
-        journal->findChild<QPushButton*>(QStringLiteral("JournalSaveAnchor"))->click();
+        journal->findChild<QPushButton*>(QStringLiteral("journal.saveAnchor"))->click();
         const QString line = head.section(QStringLiteral("): "), 1);
         QCOMPARE(fileBytes(anchors), (line + QLatin1Char('\n')).toUtf8());
         QCOMPARE(m_dialogs->messages,
                  QStringList{"Якорь добавлен в " + QDir::toNativeSeparators(anchors) + ": " + line});
-        QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("JournalExecutor"))->itemText(3),
+        QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("journal.executor"))->itemText(3),
                  QStringLiteral("Сидорова"));
 
         journal->setQcFlags({{2, {QStringLiteral("1-3s C+"), QStringLiteral("2-2s C-")}}});
@@ -436,7 +436,7 @@ private Q_SLOTS:
             Archive(ArchiveLocation::parse(archivePath())).append(runs);
         }
         start(archivePath());
-        trigger("NJournal");
+        trigger("menu.archive.journal");
         JournalWindow* journal = m_window->journal();
         QVERIFY(journal);
         JournalModel& model = *journal->model();
@@ -464,26 +464,26 @@ private Q_SLOTS:
         const RunRecord record = plateRun(QStringLiteral("Утро"));
         Archive(ArchiveLocation::parse(archivePath())).append(record);
         start(archivePath());
-        trigger("NJournal");
+        trigger("menu.archive.journal");
         JournalWindow* journal = m_window->journal();
         QVERIFY(journal);
         journal->table()->setFocus();
         journal->table()->selectRow(0);
         QTest::keyClick(journal->table(), Qt::Key_Return);
-        auto* run = journal->findChild<RunWindow*>(QStringLiteral("RunWindow"));
+        auto* run = journal->findChild<RunWindow*>(QStringLiteral("runWindow"));
         QVERIFY(run);
         QCOMPARE(m_dialogs->errors, QStringList());
-        QVERIFY2(run->findChild<QLabel*>(QStringLiteral("RunInfo"))->text().contains(QStringLiteral("Иванова А. П.")),
-                 qPrintable(run->findChild<QLabel*>(QStringLiteral("RunInfo"))->text()));
+        QVERIFY2(run->findChild<QLabel*>(QStringLiteral("run.info"))->text().contains(QStringLiteral("Иванова А. П.")),
+                 qPrintable(run->findChild<QLabel*>(QStringLiteral("run.info"))->text()));
 
-        auto* layout = run->findChild<QTableWidget*>(QStringLiteral("RunLayout"));
+        auto* layout = run->findChild<QTableWidget*>(QStringLiteral("run.layout"));
         QCOMPARE(layout->item(0, 0)->text(), QStringLiteral("C+"));
         QCOMPARE(layout->item(4, 0)->text(), QStringLiteral("1.1"));
-        QCOMPARE(run->findChild<QTableWidget*>(QStringLiteral("RunDensities"))->item(0, 0)->text(),
+        QCOMPARE(run->findChild<QTableWidget*>(QStringLiteral("run.densities"))->item(0, 0)->text(),
                  QStringLiteral("0,1"));
         // The result grid's colours: black for a control, red for a negative
         // sample, maroon for a doubtful one, green for a positive one.
-        auto* results = run->findChild<QTableWidget*>(QStringLiteral("RunResults"));
+        auto* results = run->findChild<QTableWidget*>(QStringLiteral("run.results"));
         const QList<std::tuple<int, QString, QColor>> cells = {
             {0, "0.1", QColor(0, 0, 0)},
             {4, "0.9 ", QColor(255, 0, 0)},
@@ -494,20 +494,20 @@ private Q_SLOTS:
             QCOMPARE(results->item(row, 0)->text(), text);
             QCOMPARE(results->item(row, 0)->foreground().color(), colour);
         }
-        const QString protocol = run->findChild<QPlainTextEdit*>(QStringLiteral("RunProtocol"))->toPlainText();
+        const QString protocol = run->findChild<QPlainTextEdit*>(QStringLiteral("run.protocol"))->toPlainText();
         QVERIFY(protocol.contains(QStringLiteral("Корова 17")));
 
         // The project file as stored, byte for byte.
         const QString saved = m_dir->filePath(QStringLiteral("утро"));
         m_dialogs->nextFileNames = QStringList{saved};
-        run->findChild<QPushButton*>(QStringLiteral("RunSaveProject"))->click();
+        run->findChild<QPushButton*>(QStringLiteral("run.saveProject"))->click();
         QCOMPARE(m_dialogs->errors, QStringList());
         QCOMPARE(fileBytes(saved + QStringLiteral(".plq")), record.projectFile);
 
         // The results as the run stored them, in the form chosen.
         m_dialogs->nextFileNames = QStringList{m_dir->filePath(QStringLiteral("утро.csv"))};
         m_dialogs->nextFileTypes = QList<int>{1};
-        run->findChild<QPushButton*>(QStringLiteral("RunExport"))->click();
+        run->findChild<QPushButton*>(QStringLiteral("run.export"))->click();
         QCOMPARE(m_dialogs->errors, QStringList());
         const QByteArray bytes = fileBytes(m_dir->filePath(QStringLiteral("утро.csv")));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(csv.at(5).section(QLatin1Char(';'), 2, 14),
                  QStringLiteral("Иванова А. П.;02;Набор «Зорвал-К»;;E1;1.1;sample;1;Корова 17;0,9;0,9;negative;yes"));
 
-        run->findChild<QPushButton*>(QStringLiteral("RunPrint"))->click();
+        run->findChild<QPushButton*>(QStringLiteral("run.print"))->click();
         QCOMPARE(m_dialogs->errors, QStringList());
         QCOMPARE(m_dialogs->printed.size(), 1);
     }
@@ -528,7 +528,7 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(path));
         start(path);
-        trigger("NJournal");
+        trigger("menu.archive.journal");
         QVERIFY(!m_window->journal());
         QCOMPARE(m_dialogs->errors.size(), 1);
         QVERIFY2(m_dialogs->errors.first().contains(QDir::toNativeSeparators(path)),
