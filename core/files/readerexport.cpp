@@ -52,14 +52,10 @@ ReadKind kindOf(const FoundTable& t, const QStringList& text)
     return own;
 }
 
-// A workbook or another binary file is no text export: it says what it is
-// rather than that it holds no table.
+// A zip that is no workbook is no text export: it says what it is rather
+// than that it holds no table.
 void refuseBinary(const QByteArray& bytes, const QString& fileName)
 {
-    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        throw Error(QStringLiteral("Файл «%1» — книга Excel в формате .xls; сохраните лист с оптическими "
-                                   "плотностями как текст (CSV, TXT)")
-                        .arg(fileName));
     if (bytes.startsWith("PK\x03\x04"))
         throw Error(QStringLiteral("Файл «%1» — архив ZIP, а не экспорт ридера").arg(fileName));
 }
@@ -127,11 +123,13 @@ void offer(Scan& s, const QString& fileName)
                         .arg(fileName, describeOthers(s.tables)));
 }
 
-// A workbook's sheets read one by one as text exports; a table is named by
-// its sheet ("Raw Data, 450 nm"), whose name also says what it holds.
+// A workbook's sheets (.xlsx or .xls) read one by one as text exports; a
+// table is named by its sheet ("Raw Data, 450 nm"), whose name also says what
+// it holds.
 Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
 {
-    const QList<workbook::Sheet> sheets = workbook::readXlsx(bytes, fileName);
+    const QList<workbook::Sheet> sheets =
+        workbook::isXls(bytes) ? workbook::readXls(bytes, fileName) : workbook::readXlsx(bytes, fileName);
     Scan s;
     s.wellList = true;
     for (const workbook::Sheet& sheet : sheets) {
@@ -157,7 +155,7 @@ Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
 // Tables under headers if the file has any, else its lists of wells.
 Scan scan(const QByteArray& bytes, const QString& fileName)
 {
-    if (workbook::isXlsx(bytes))
+    if (workbook::isXlsx(bytes) || workbook::isXls(bytes))
         return scanWorkbook(bytes, fileName);
     refuseBinary(bytes, fileName);
     const QStringList text = lines(bytes);

@@ -219,7 +219,15 @@ void TestReaderExport::shapes_data()
     QTest::newRow("results: absorbance and whole-count fluorescence lines")
         << "results-two-modes.txt" << 1 << 2 << false << "od:600"
         << "0.101" << "0.404" << "0.505" << "0.812" << "" << "";
-    // clang-format on
+    // An .xls holds each density as a double: its text is the value's
+    // shortest, as an .xlsx or a text export writes it ("0.101", never
+    // "0.10100000000000001"); the header 1..12 as whole numbers (RK cells).
+    QTest::newRow(".xls: a raw read alone, a sheet named in Cyrillic, inline and shared labels")
+        << "workbook-raw.xls"      << 1 << 1 << false << "Лист1, Оптическая плотность 450 нм"
+        << ""      << "0.404" << "0.505" << "0.812" << "A1=OVRFLW B2=Range?" << "";
+    QTest::newRow(".xls: the raw sheet beside calculated ones")
+        << "workbook-sheets.xls"   << 1 << 3 << false << "Raw Data, Absorbance 450 nm"
+        << "0.101" << "0.404" << "0.505" << "0.812" << "C3=Masked" << "";
     // clang-format on
 }
 
@@ -600,6 +608,8 @@ void TestReaderExport::contents_data()
         << "260:d; 260:280:" << 1;
     QTest::newRow("a workbook's sheets") << fixture(QStringLiteral("workbook-sheets.xlsx"))
         << "Raw Data, Absorbance 450 nm:dr; Calculated results:; Conc:" << 1;
+    QTest::newRow("an .xls workbook's sheets") << fixture(QStringLiteral("workbook-sheets.xls"))
+        << "Raw Data, Absorbance 450 nm:dr; Calculated results:; Conc:" << 1;
     QTest::newRow("repeats") << fixture(QStringLiteral("list-repeats.csv")) << "OD450:dr[Repeat 1|Repeat 2|Repeat 3]" << 1;
     // clang-format on
 }
@@ -843,10 +853,33 @@ void TestReaderExport::importCases_data()
     QTest::newRow("a workbook cut short") << damaged << 0 << 0 << unchanged
         << QStringLiteral("Файл «%1» — книга Excel (.xlsx), но прочитать её не удалось: архив повреждён или "
                           "неполон").arg(damaged);
-    const QString xls = fixturePath(QStringLiteral("workbook.xls"));
-    QTest::newRow("an .xls workbook") << xls << 0 << 0 << unchanged
-        << QStringLiteral("Файл «%1» — книга Excel в формате .xls; сохраните лист с оптическими плотностями как "
-                          "текст (CSV, TXT)").arg(xls);
+    const QString xlsRaw = fixturePath(QStringLiteral("workbook-raw.xls"));
+    QTest::newRow("an .xls workbook: its one raw read") << xlsRaw << 0 << 0
+        << QStringList{"", "0,102", "0,303", "0,812", "0,7"}
+        << QStringLiteral("Импорт из файла «%1».\n"
+                          "Записаны плотности лунок раскладки: 3.\n"
+                          "Без числа в файле, оставлены пустыми (1): A1 «OVRFLW».").arg(xlsRaw);
+    const QString xlsBook = fixturePath(QStringLiteral("workbook-sheets.xls"));
+    QTest::newRow("an .xls workbook: the raw sheet, not the calculated ones") << xlsBook << 0 << 0
+        << QStringList{"0,101", "0,102", "", "0,812", "0,7"}
+        << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взята таблица 1 из 3 «Raw Data, Absorbance 450 nm»: единственное в файле необработанное "
+                          "измерение поглощения.\n"
+                          "Записаны плотности лунок раскладки: 3.\n"
+                          "Без числа в файле, оставлены пустыми (1): C3 «Masked».").arg(xlsBook);
+    QTest::newRow("an .xls workbook's concentrations chosen") << xlsBook << 3 << 0 << unchanged
+        << QStringLiteral("Таблица 3 «Conc» файла «%1» — концентрации, не оптические плотности; "
+                          "они в таблицах 1 «Raw Data, Absorbance 450 nm»").arg(xlsBook);
+    const QString xlsDamaged = fixturePath(QStringLiteral("workbook-damaged.xls"));
+    QTest::newRow("an .xls workbook cut short") << xlsDamaged << 0 << 0 << unchanged
+        << QStringLiteral("Файл «%1» — книга Excel в формате .xls, но прочитать её не удалось: она повреждена или "
+                          "неполна; откройте её в программе электронных таблиц и сохраните лист с оптическими "
+                          "плотностями как .xlsx или текст (CSV, TXT)").arg(xlsDamaged);
+    const QString xlsPassword = fixturePath(QStringLiteral("workbook-password.xls"));
+    QTest::newRow("an .xls workbook protected by a password") << xlsPassword << 0 << 0 << unchanged
+        << QStringLiteral("Файл «%1» — книга Excel в формате .xls, защищённая паролем: прочитать её нельзя; откройте "
+                          "её в программе электронных таблиц, снимите пароль или сохраните лист с оптическими "
+                          "плотностями как .xlsx или текст (CSV, TXT)").arg(xlsPassword);
     // clang-format on
 }
 
