@@ -37,7 +37,8 @@ QString choiceHint(const QString& exportFile, files::ImportChoice choice)
         return QStringLiteral("\nУкажите таблицу: --table N.");
     const int table = choice.table != 0 ? choice.table : contents.defaultTable;
     if (choice.repeat == 0 && table <= contents.tables.size() && contents.tables.at(table - 1).repeats.size() > 1)
-        return QStringLiteral("\nУкажите повтор: --repeat N.");
+        return contents.tables.at(table - 1).kinetic ? QStringLiteral("\nУкажите цикл: --repeat N.")
+                                                     : QStringLiteral("\nУкажите повтор: --repeat N.");
     return {};
 }
 

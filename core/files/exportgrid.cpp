@@ -375,6 +375,7 @@ QList<FoundTable> findGrids(const QStringList& lines, const QString& fileName)
         labels.append(t.label);
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const QString& plate = plates.at(t);
+        tables[t].plate = plate;
         if (plate.isEmpty() || (!labels.at(t).isEmpty() && labels.count(labels.at(t)) == 1)
             || labels.at(t).contains(plate))
             continue;

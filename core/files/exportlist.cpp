@@ -154,6 +154,8 @@ std::optional<FoundTable> wellsAsColumns(const QStringList& lines, const QString
                 if (!f.at(i).isEmpty())
                     label.append((header.at(i).isEmpty() ? QString() : header.at(i) + QLatin1Char(' ')) + f.at(i));
             }
+            for (qsizetype i = 0; i < *start; ++i)
+                t.kinetic = t.kinetic || namesKineticCycle(header.at(i));
             t.repeats.append(cells);
             t.repeatLabels.append(label.isEmpty() ? QStringLiteral("строка %1").arg(l + 1)
                                                   : label.join(QStringLiteral(", ")));
@@ -261,6 +263,7 @@ QList<FoundTable> wellLines(const QStringList& lines, const QString& fileName)
             const int repeat = listed[t][at]++;
             if (repeat == table.repeats.size()) {
                 table.repeats.append(WellCells{});
+                table.kinetic = columns.repeat >= 0 && namesKineticCycle(columns.repeatName);
                 table.repeatLabels.append(columns.repeat >= 0
                                               ? columns.repeatName + QLatin1Char(' ') + fields.value(columns.repeat)
                                               : QStringLiteral("повтор %1").arg(repeat + 1));

@@ -37,7 +37,35 @@ QString wellsWord(int n)
     return QStringLiteral("лунок");
 }
 
+// The form of a noun after the number n: one ("цикл"), few ("цикла"), many ("циклов").
+QString countWord(int n, const char* one, const char* few, const char* many)
+{
+    if (n % 10 == 1 && n % 100 != 11)
+        return QString::fromUtf8(one);
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+        return QString::fromUtf8(few);
+    return QString::fromUtf8(many);
+}
+
 } // namespace
+
+bool namesKineticCycle(const QString& text)
+{
+    static const QRegularExpression cycle(QStringLiteral("^(cycle|kinetic|time|цикл|кинетик|время)"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::UseUnicodePropertiesOption);
+    return cycle.match(text.trimmed()).hasMatch();
+}
+
+QString cyclesText(int n)
+{
+    return QString::number(n) + QLatin1Char(' ') + countWord(n, "цикл", "цикла", "циклов");
+}
+
+QString platesText(int n)
+{
+    return QString::number(n) + QLatin1Char(' ') + countWord(n, "планшет", "планшета", "планшетов");
+}
 
 QStringList lines(const QByteArray& bytes)
 {

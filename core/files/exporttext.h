@@ -103,8 +103,17 @@ struct FoundTable {
     QStringList repeatLabels;
     bool densities = false; // optical densities, not names or integer codes
     bool wellList = false;
-    qsizetype line = 0; // where the table's header stands in the file
+    qsizetype line = 0;   // where the table's header stands in the file
+    bool kinetic = false; // its repeats are the cycles of a kinetic run (a Time or Cycle column)
+    QString plate;        // the line above it that names its plate ("Plate name: Plate02"), if any
 };
+
+// A column or field that counts the cycles of a kinetic run ("Time", "Cycle").
+bool namesKineticCycle(const QString& text);
+
+// "3 цикла", "5 планшетов": a count with its word in the right form.
+QString cyclesText(int n);
+QString platesText(int n);
 
 // Densities, not a map of names or integer codes: no names and some number
 // with a decimal mark or an exponent.

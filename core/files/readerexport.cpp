@@ -9,6 +9,8 @@
 #include "core/model/numberformat.h"
 #include "core/model/project.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace pleq::files {
@@ -19,6 +21,10 @@ namespace {
 
 const qint64 MaxExportSize = 8 * 1024 * 1024; // exports are a few kilobytes
 
+// What to do when a file holds no densities at all.
+const QString ExportDensities = QStringLiteral("; экспортируйте из программы ридера оптические плотности планшета "
+                                               "(измерение поглощения) как текст или книгу Excel");
+
 // A table as the import sees it: what it holds and whether it may be taken.
 struct Table {
     FoundTable found;
@@ -28,6 +34,7 @@ struct Table {
 
 struct Scan {
     QList<Table> tables;
+    int plates = 0; // distinct plate lines above tables of numbers
     bool wellList = false;
     int withNumbers = 0;                   // tables of numbers with a decimal mark, whatever their kind
     ReadKind declared = ReadKind::Unknown; // the measurement the file's text declares, if only one
@@ -52,14 +59,22 @@ ReadKind kindOf(const FoundTable& t, const QStringList& text)
     return own;
 }
 
-// A workbook or another binary file is no text export: it says what it is
-// rather than that it holds no table.
+// Repeats under a line that declares a kinetic run ("Kinetic read") are its cycles.
+void markKinetic(FoundTable& t, const QStringList& text)
+{
+    static const QRegularExpression kinetic(QStringLiteral("\\b(kinetic|кинетик)"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::UseUnicodePropertiesOption);
+    if (t.repeats.size() < 2)
+        return;
+    for (qsizetype l = std::min(t.line, text.size()); l > 0 && l >= t.line - 5 && !t.kinetic; --l)
+        t.kinetic = kinetic.match(text.at(l - 1)).hasMatch();
+}
+
+// A zip that is no workbook is no text export: it says what it is rather
+// than that it holds no table.
 void refuseBinary(const QByteArray& bytes, const QString& fileName)
 {
-    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        throw Error(QStringLiteral("Файл «%1» — книга Excel в формате .xls; сохраните лист с оптическими "
-                                   "плотностями как текст (CSV, TXT)")
-                        .arg(fileName));
     if (bytes.startsWith("PK\x03\x04"))
         throw Error(QStringLiteral("Файл «%1» — архив ZIP, а не экспорт ридера").arg(fileName));
 }
@@ -111,6 +126,12 @@ QList<FoundTable> findTables(const QStringList& text, const QString& fileName, b
 // only when the file holds no raw read.
 void offer(Scan& s, const QString& fileName)
 {
+    QStringList plates;
+    for (const Table& t : s.tables) {
+        if (t.found.densities && !t.found.plate.isEmpty() && !plates.contains(t.found.plate))
+            plates.append(t.found.plate);
+    }
+    s.plates = int(plates.size());
     bool raw = false;
     for (const Table& t : s.tables) {
         s.withNumbers += t.found.densities ? 1 : 0;
@@ -127,11 +148,13 @@ void offer(Scan& s, const QString& fileName)
                         .arg(fileName, describeOthers(s.tables)));
 }
 
-// A workbook's sheets read one by one as text exports; a table is named by
-// its sheet ("Raw Data, 450 nm"), whose name also says what it holds.
+// A workbook's sheets (.xlsx or .xls) read one by one as text exports; a
+// table is named by its sheet ("Raw Data, 450 nm"), whose name also says what
+// it holds.
 Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
 {
-    const QList<workbook::Sheet> sheets = workbook::readXlsx(bytes, fileName);
+    const QList<workbook::Sheet> sheets =
+        workbook::isXls(bytes) ? workbook::readXls(bytes, fileName) : workbook::readXlsx(bytes, fileName);
     Scan s;
     s.wellList = true;
     for (const workbook::Sheet& sheet : sheets) {
@@ -140,6 +163,7 @@ Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
         const QList<FoundTable> found =
             findTables(text, QStringLiteral("%1», лист «%2").arg(fileName, sheet.name), wellList);
         for (FoundTable f : found) {
+            markKinetic(f, text);
             if (f.label != sheet.name)
                 f.label = f.label.isEmpty() ? sheet.name : sheet.name + QStringLiteral(", ") + f.label;
             s.tables.append({f, kindOf(f, text), false});
@@ -148,8 +172,8 @@ Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
     }
     if (std::none_of(s.tables.begin(), s.tables.end(), [](const Table& t) { return t.found.densities; }))
         throw Error(QStringLiteral("В книге «%1» ни на одном листе (%2) нет таблицы оптических плотностей: ни строки "
-                                   "заголовка 1..12 со строками A..H, ни строк лунок вида «A1;0,123»")
-                        .arg(fileName, QString::number(sheets.size())));
+                                   "заголовка 1..12 со строками A..H, ни строк лунок вида «A1;0,123»%3")
+                        .arg(fileName, QString::number(sheets.size()), ExportDensities));
     offer(s, fileName);
     return s;
 }
@@ -157,7 +181,7 @@ Scan scanWorkbook(const QByteArray& bytes, const QString& fileName)
 // Tables under headers if the file has any, else its lists of wells.
 Scan scan(const QByteArray& bytes, const QString& fileName)
 {
-    if (workbook::isXlsx(bytes))
+    if (workbook::isXlsx(bytes) || workbook::isXls(bytes))
         return scanWorkbook(bytes, fileName);
     refuseBinary(bytes, fileName);
     const QStringList text = lines(bytes);
@@ -166,22 +190,25 @@ Scan scan(const QByteArray& bytes, const QString& fileName)
     const QList<FoundTable> found = findTables(text, fileName, wellList);
     if (!wellList) {
         if (std::none_of(found.begin(), found.end(), densities))
-            throw Error(QStringLiteral("В файле «%1» таблиц 8 × 12: %2, но ни в одной нет оптических плотностей")
-                            .arg(fileName, QString::number(found.size())));
+            throw Error(QStringLiteral("В файле «%1» таблиц 8 × 12: %2, но ни в одной нет оптических плотностей%3")
+                            .arg(fileName, QString::number(found.size()), ExportDensities));
     } else {
         if (found.isEmpty()) {
             refuseOtherMeasurement(text, fileName);
             throw Error(QStringLiteral("В файле «%1» нет таблицы оптических плотностей: ни строки заголовка 1..12 "
-                                       "со строками A..H, ни строк лунок вида «A1;0,123»")
-                            .arg(fileName));
+                                       "со строками A..H, ни строк лунок вида «A1;0,123»%2")
+                            .arg(fileName, ExportDensities));
         }
         if (std::none_of(found.begin(), found.end(), densities))
-            throw Error(QStringLiteral("В файле «%1» в списке лунок нет ни одной оптической плотности").arg(fileName));
+            throw Error(QStringLiteral("В файле «%1» в списке лунок нет ни одной оптической плотности%2")
+                            .arg(fileName, ExportDensities));
     }
     Scan s;
     s.wellList = wellList;
-    for (const FoundTable& f : found)
+    for (FoundTable f : found) {
+        markKinetic(f, text);
         s.tables.append({f, kindOf(f, text), false});
+    }
     offer(s, fileName);
     return s;
 }
@@ -239,6 +266,17 @@ const Table& chosenTable(const Scan& s, const QString& fileName, ImportChoice ch
                 throw Error(QStringLiteral("В файле «%1» нет необработанного измерения поглощения, только %2; "
                                            "она берётся лишь по явному выбору")
                                 .arg(fileName, tableList(s.tables)));
+            const bool cycles = std::all_of(s.tables.begin(), s.tables.end(), [](const Table& t) {
+                return !t.offered || namesKineticCycle(t.found.label);
+            });
+            if (cycles)
+                throw Error(QStringLiteral("В файле «%1» кинетика, %2, по таблице на цикл: %3; какой цикл взять, не "
+                                           "выбрано")
+                                .arg(fileName, cyclesText(int(offered)), tableList(s.tables)));
+            if (s.plates > 1)
+                throw Error(QStringLiteral("В файле «%1» %2, таблицы оптических плотностей: %3; какую взять, не "
+                                           "выбрано")
+                                .arg(fileName, exporttext::platesText(s.plates), tableList(s.tables)));
             throw Error(QStringLiteral("В файле «%1» несколько таблиц оптических плотностей: %2; какую взять, "
                                        "не выбрано")
                             .arg(fileName, tableList(s.tables)));
@@ -272,14 +310,55 @@ int chosenRepeat(const FoundTable& t, const QString& fileName, int repeat)
     QStringList items;
     for (int r = 1; r <= repeats; ++r)
         items.append(numbered(r, t.repeatLabels.at(r - 1)));
+    if (repeat == 0 && t.kinetic)
+        throw Error(QStringLiteral("В файле «%1» %2: %3; какой цикл взять, не выбрано")
+                        .arg(fileName, repeatsText(true, repeats), items.join(QStringLiteral(", "))));
     if (repeat == 0)
         throw Error(QStringLiteral("В файле «%1» у лунок по нескольку значений, повторов %2: %3; какой взять, "
                                    "не выбрано")
                         .arg(fileName, QString::number(repeats), items.join(QStringLiteral(", "))));
+    if ((repeat < 0 || repeat > repeats) && t.kinetic)
+        throw Error(QStringLiteral("В файле «%1» %2, цикла %3 нет")
+                        .arg(fileName, repeatsText(true, repeats), QString::number(repeat)));
     if (repeat < 0 || repeat > repeats)
         throw Error(QStringLiteral("В файле «%1» повторов %2, повтора %3 нет")
                         .arg(fileName, QString::number(repeats), QString::number(repeat)));
     return repeat;
+}
+
+// The wavelength a read's label names ("450 nm", "OD450", "630nmAbsRead:630"),
+// empty when it names none or several ("Reduced (450-650)").
+QString wavelengthOf(const QString& label)
+{
+    static const QRegularExpression nm(QStringLiteral("(?<![\\d.,])[2-9]\\d\\d(?!\\d|[.,]\\d)"));
+    QStringList found;
+    for (auto it = nm.globalMatch(label); it.hasNext();) {
+        const QString n = it.next().captured();
+        if (!found.contains(n))
+            found.append(n);
+    }
+    return found.size() == 1 ? found.first() : QString();
+}
+
+// "Взято: планшет «Plate: P-7», длина волны 450 нм, подпись «Read at 450 nm»." —
+// what the file says of the table taken; its label only where no line before
+// named the table (a table taken as the one of several); empty when the file
+// says nothing of it.
+QString takenLine(const ReaderExport& plate)
+{
+    QStringList parts;
+    if (!plate.plate.isEmpty())
+        parts.append(QStringLiteral("планшет «%1»").arg(plate.plate));
+    const QString wavelength = wavelengthOf(plate.label);
+    if (!wavelength.isEmpty())
+        parts.append(QStringLiteral("длина волны %1 нм").arg(wavelength));
+    QString read = plate.label;
+    if (!plate.plate.isEmpty() && read.startsWith(plate.plate))
+        read = read.mid(plate.plate.size()).remove(QRegularExpression(QStringLiteral("^[,;:\\s]+")));
+    if (!read.isEmpty() && plate.taken == TableTaken::Only)
+        parts.append(QStringLiteral("подпись «%1»").arg(read));
+    return parts.isEmpty() ? QString()
+                           : QStringLiteral("Взято: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace
@@ -287,6 +366,17 @@ int chosenRepeat(const FoundTable& t, const QString& fileName, int repeat)
 QString ReaderExport::wellName(int col, int row)
 {
     return exporttext::wellName(col, row);
+}
+
+QString platesText(int plates)
+{
+    return exporttext::platesText(plates);
+}
+
+QString repeatsText(bool kinetic, int repeats)
+{
+    return kinetic ? QStringLiteral("кинетика, ") + cyclesText(repeats)
+                   : QStringLiteral("повторов ") + QString::number(repeats);
 }
 
 QString numbered(int n, const QString& label)
@@ -310,8 +400,10 @@ ExportContents readerExportContents(const QByteArray& bytes, const QString& file
             e.holds = kindName(t.kind);
         if (t.found.repeats.size() > 1)
             e.repeats = t.found.repeatLabels;
+        e.kinetic = t.found.kinetic;
         contents.tables.append(e);
     }
+    contents.plates = s.plates;
     contents.defaultTable = defaultTable(s).table;
     contents.wellList = s.wellList;
     return contents;
@@ -348,8 +440,11 @@ ReaderExport parseReaderExport(const QByteArray& bytes, const QString& fileName,
         plate.repeat = repeat;
         plate.repeats = int(t.repeats.size());
         plate.repeatLabel = t.repeatLabels.at(repeat - 1);
+        plate.kinetic = t.kinetic;
     }
     plate.wellList = s.wellList;
+    plate.plate = t.plate;
+    plate.plates = s.plates;
     return plate;
 }
 
@@ -412,6 +507,8 @@ QString importDensities(Project& project, const QString& path, ImportChoice choi
     }
 
     QStringList message{QStringLiteral("Импорт из файла «%1».").arg(path)};
+    if (plate.plates > 1)
+        message.append(QStringLiteral("В файле %1.").arg(exporttext::platesText(plate.plates)));
     const QString label = plate.label.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(plate.label);
     if (plate.taken == TableTaken::Chosen && plate.reduced)
         message.append(QStringLiteral("Взята выбранная таблица %1 из %2%3 — %4.")
@@ -432,7 +529,15 @@ QString importDensities(Project& project, const QString& path, ImportChoice choi
                            .arg(plate.block)
                            .arg(plate.blocks)
                            .arg(label));
-    if (plate.repeat > 0)
+    const QString taken = takenLine(plate);
+    if (!taken.isEmpty())
+        message.append(taken);
+    if (plate.repeat > 0 && plate.kinetic)
+        message.append(QStringLiteral("Взят цикл %1 из %2 кинетики «%3».")
+                           .arg(plate.repeat)
+                           .arg(plate.repeats)
+                           .arg(plate.repeatLabel));
+    else if (plate.repeat > 0)
         message.append(
             QStringLiteral("Взят повтор %1 из %2 «%3».").arg(plate.repeat).arg(plate.repeats).arg(plate.repeatLabel));
     message.append(used == 0 ? QStringLiteral("Раскладка пуста: плотности не записаны.")

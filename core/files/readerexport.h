@@ -41,10 +41,13 @@ struct ReaderExport {
     QString label; // the table's label in the file ("450 nm", "630nmAbsRead:630", "OD450"), may be empty
     TableTaken taken = TableTaken::Only;
     bool reduced = false; // values less a blank or a reference, taken by the user's choice
-    int repeat = 0; // the repeat taken (1-based) of `repeats`, 0 when each well has one value
+    int repeat = 0;       // the repeat taken (1-based) of `repeats`, 0 when each well has one value
     int repeats = 0;
     QString repeatLabel;   // "Repeat 3", "Time 0:01:30", "повтор 3"
+    bool kinetic = false;  // the repeats are the cycles of a kinetic run
     bool wellList = false; // one line per well ("A1;0,123") rather than a grid
+    QString plate;         // the file's line naming the plate of the table taken, if any
+    int plates = 0;        // the plates the file names (0 or 1: one plate)
 
     static int index(int col, int row) { return (row - 1) * 12 + (col - 1); } // col 1..12, row 1..8
     static QString wellName(int col, int row);
@@ -58,6 +61,7 @@ struct ExportTable {
     bool reduced = false;       // values less a blank or a reference, offered only where no raw read is
     QString holds;              // what a table of numbers that is not offered holds ("флуоресценция")
     QStringList repeats;        // the labels of the repeats when each well is listed several times, else empty
+    bool kinetic = false;       // the repeats are the cycles of a kinetic run
 };
 
 // What an export offers to import, for the user to choose from.
@@ -65,6 +69,7 @@ struct ExportContents {
     QList<ExportTable> tables; // table N is tables[N - 1]
     int defaultTable = 0;      // the one taken without a choice; 0 when the user must choose
     bool wellList = false;
+    int plates = 0; // the plates the file names by a line above their tables (0 or 1: one plate)
 };
 
 // The user's choice; 0 takes the default (a table) or none (a repeat).
@@ -107,6 +112,13 @@ ReaderExport parseReaderExport(const QByteArray& bytes, const QString& fileName,
 // and choices name it.
 QString numbered(int n, const QString& label);
 
+// "кинетика, 3 цикла", "повторов 3": what the repeats of a table are, as
+// messages and choices say it.
+QString repeatsText(bool kinetic, int repeats);
+
+// "2 планшета", "5 планшетов".
+QString platesText(int plates);
+
 // readerExportContents of the file at `path`, for a window to offer the choice.
 ExportContents readReaderExportContents(const QString& path);
 
@@ -115,7 +127,8 @@ ExportContents readReaderExportContents(const QString& path);
 // acquisition does: a layout well without a number in the file is emptied;
 // the other wells keep their texts. Numbers take the decimal separator the
 // grid shows. Returns the message for the user: the file, the table and
-// repeat taken, the wells written, the wells left empty for want of a number
+// repeat taken with what the file says of it (plate, wavelength, read
+// label), the wells written, the wells left empty for want of a number
 // and those the file does not hold. Throws Error (nothing changed) when the
 // plate is locked, the file cannot be read, holds no plate or needs a choice.
 QString importDensities(Project& project, const QString& path, ImportChoice choice = {});

@@ -7,8 +7,6 @@
 
 #include <zlib.h>
 
-#include <map>
-
 namespace pleq::files::workbook {
 
 namespace {
@@ -155,19 +153,9 @@ int columnOf(QStringView ref)
     return i == 0 ? -1 : col - 1;
 }
 
-// A cell's text for a tab-separated line: quoted when it holds a tab or a quote.
-QString field(QString text)
-{
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('"')))
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QStringList sheetLines(const QByteArray& part, const QStringList& strings)
 {
-    std::map<int, std::map<int, QString>> cells; // row, column: text
+    SheetCells cells;
     QXmlStreamReader xml(part);
     int row = 0;
     int col = -1;
@@ -209,6 +197,23 @@ QStringList sheetLines(const QByteArray& part, const QStringList& strings)
     }
     if (xml.hasError())
         throw Error(xml.errorString());
+    return sheetText(cells);
+}
+
+// A cell's text for a tab-separated line: quoted when it holds a tab or a quote.
+QString field(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('"')))
+        return text;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QStringList sheetText(const SheetCells& cells)
+{
     QStringList lines;
     int last = 0;
     for (const auto& [r, columns] : cells) {
@@ -224,8 +229,6 @@ QStringList sheetLines(const QByteArray& part, const QStringList& strings)
     }
     return lines;
 }
-
-} // namespace
 
 bool isXlsx(const QByteArray& bytes)
 {

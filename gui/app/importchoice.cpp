@@ -38,8 +38,12 @@ std::optional<files::ImportChoice> chooseImport(QWidget* parent, const QString& 
         const QString prompt =
             items.size() == 1
                 ? QStringLiteral("В файле «%1» нет необработанного измерения поглощения. Импортировать эту таблицу?")
-                : QStringLiteral("В файле «%1» несколько таблиц оптических плотностей. Какую импортировать?");
-        const std::optional<int> picked = pick(parent, prompt.arg(path), items);
+                      .arg(path)
+            : contents.plates > 1
+                ? QStringLiteral("В файле «%1» %2. Какую таблицу импортировать?")
+                      .arg(path, files::platesText(contents.plates))
+                : QStringLiteral("В файле «%1» несколько таблиц оптических плотностей. Какую импортировать?").arg(path);
+        const std::optional<int> picked = pick(parent, prompt, items);
         if (!picked)
             return std::nullopt;
         table = choice.table = numbers.at(*picked);
@@ -49,9 +53,13 @@ std::optional<files::ImportChoice> chooseImport(QWidget* parent, const QString& 
         QStringList items;
         for (qsizetype r = 0; r < repeats.size(); ++r)
             items.append(files::numbered(int(r) + 1, repeats.at(r)));
-        const std::optional<int> picked = pick(
-            parent, QStringLiteral("В файле «%1» у лунок по нескольку значений. Какой повтор импортировать?").arg(path),
-            items);
+        const bool kinetic = contents.tables.at(table - 1).kinetic;
+        const QString prompt =
+            kinetic
+                ? QStringLiteral("В файле «%1» %2. Какой цикл импортировать?")
+                      .arg(path, files::repeatsText(true, int(repeats.size())))
+                : QStringLiteral("В файле «%1» у лунок по нескольку значений. Какой повтор импортировать?").arg(path);
+        const std::optional<int> picked = pick(parent, prompt, items);
         if (!picked)
             return std::nullopt;
         choice.repeat = *picked + 1;

@@ -219,7 +219,15 @@ void TestReaderExport::shapes_data()
     QTest::newRow("results: absorbance and whole-count fluorescence lines")
         << "results-two-modes.txt" << 1 << 2 << false << "od:600"
         << "0.101" << "0.404" << "0.505" << "0.812" << "" << "";
-    // clang-format on
+    // An .xls holds each density as a double: its text is the value's
+    // shortest, as an .xlsx or a text export writes it ("0.101", never
+    // "0.10100000000000001"); the header 1..12 as whole numbers (RK cells).
+    QTest::newRow(".xls: a raw read alone, a sheet named in Cyrillic, inline and shared labels")
+        << "workbook-raw.xls"      << 1 << 1 << false << "Лист1, Оптическая плотность 450 нм"
+        << ""      << "0.404" << "0.505" << "0.812" << "A1=OVRFLW B2=Range?" << "";
+    QTest::newRow(".xls: the raw sheet beside calculated ones")
+        << "workbook-sheets.xls"   << 1 << 3 << false << "Raw Data, Absorbance 450 nm"
+        << "0.101" << "0.404" << "0.505" << "0.812" << "C3=Masked" << "";
     // clang-format on
 }
 
@@ -362,7 +370,9 @@ void TestReaderExport::noPlate_data()
     QTest::addColumn<QString>("error");
 
     const QString none = QStringLiteral("В файле «x.txt» нет таблицы оптических плотностей: ни строки заголовка 1..12 "
-                                        "со строками A..H, ни строк лунок вида «A1;0,123»");
+                                        "со строками A..H, ни строк лунок вида «A1;0,123»; экспортируйте из "
+                                        "программы ридера оптические плотности планшета (измерение поглощения) как "
+                                        "текст или книгу Excel");
     QTest::newRow("empty file") << QByteArray() << none;
     QTest::newRow("short header, rows without one") << fixture(QStringLiteral("no-table.txt")) << none;
     QTest::newRow("header, rows stop at G")
@@ -370,14 +380,18 @@ void TestReaderExport::noPlate_data()
     QTest::newRow("header, rows out of order")
         << QByteArray("\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\nA\t0.1\nC\nB\nD\nE\nF\nG\nH\n") << none;
     QTest::newRow("only a table of names") << fixture(QStringLiteral("names-only.txt"))
-        << QStringLiteral("В файле «x.txt» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей");
+        << QStringLiteral("В файле «x.txt» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей; экспортируйте "
+                          "из программы ридера оптические плотности планшета (измерение поглощения) как текст или "
+                          "книгу Excel");
     QTest::newRow("a luminescence file without a table")
         << QByteArray("Measurement: Luminescence\nWell A1 counts 1234\n")
         << QStringLiteral("Файл «x.txt» — люминесценция (строка 1: «Measurement: Luminescence»), а импортируются "
                           "только оптические плотности (измерение поглощения)");
     QTest::newRow("a table of integer codes")
         << QByteArray("\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\nA\t1\nB\t2\nC\t3\nD\nE\nF\nG\nH\t8\n")
-        << QStringLiteral("В файле «x.txt» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей");
+        << QStringLiteral("В файле «x.txt» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей; экспортируйте "
+                          "из программы ридера оптические плотности планшета (измерение поглощения) как текст или "
+                          "книгу Excel");
     // clang-format on
 }
 
@@ -440,8 +454,8 @@ void TestReaderExport::refused_data()
         << QStringLiteral("В файле «x.txt» у лунок по нескольку значений, повторов 3: 1 «Repeat 1», 2 «Repeat 2», "
                           "3 «Repeat 3»; какой взять, не выбрано");
     QTest::newRow("wells as columns, a line per read") << fixture(QStringLiteral("wells-as-columns.txt")) << 0 << 0
-        << QStringLiteral("В файле «x.txt» у лунок по нескольку значений, повторов 3: 1 «Time 0:00:00, T° 450 25,1», "
-                          "2 «Time 0:00:30, T° 450 25,2», 3 «Time 0:01:00, T° 450 25,3»; какой взять, не выбрано");
+        << QStringLiteral("В файле «x.txt» кинетика, 3 цикла: 1 «Time 0:00:00, T° 450 25,1», "
+                          "2 «Time 0:00:30, T° 450 25,2», 3 «Time 0:01:00, T° 450 25,3»; какой цикл взять, не выбрано");
     QTest::newRow("results with two raw reads") << fixture(QStringLiteral("results-two-reads.txt")) << 0 << 0
         << QStringLiteral("В файле «x.txt» несколько таблиц оптических плотностей: 1 «450nmAbsRead:450», "
                           "2 «630nmAbsRead:630»; какую взять, не выбрано");
@@ -452,8 +466,8 @@ void TestReaderExport::refused_data()
         << QStringLiteral("В файле «x.txt» несколько таблиц оптических плотностей: 1 (без подписи), "
                           "2 (без подписи); какую взять, не выбрано");
     QTest::newRow("tables of a kinetic run") << "Cycle 1\n" + grid(8, 12) + "\nCycle 2\n" + grid(8, 12) << 0 << 0
-        << QStringLiteral("В файле «x.txt» несколько таблиц оптических плотностей: 1 «Cycle 1», 2 «Cycle 2»; "
-                          "какую взять, не выбрано");
+        << QStringLiteral("В файле «x.txt» кинетика, 2 цикла, по таблице на цикл: 1 «Cycle 1», 2 «Cycle 2»; "
+                          "какой цикл взять, не выбрано");
     QTest::newRow("two groups of columns side by side") << twoGroups() << 0 << 0
         << QStringLiteral("В файле «x.txt» несколько таблиц оптических плотностей: 1 «столбцы 1..12 № 1», "
                           "2 «столбцы 1..12 № 2»; какую взять, не выбрано");
@@ -600,6 +614,8 @@ void TestReaderExport::contents_data()
         << "260:d; 260:280:" << 1;
     QTest::newRow("a workbook's sheets") << fixture(QStringLiteral("workbook-sheets.xlsx"))
         << "Raw Data, Absorbance 450 nm:dr; Calculated results:; Conc:" << 1;
+    QTest::newRow("an .xls workbook's sheets") << fixture(QStringLiteral("workbook-sheets.xls"))
+        << "Raw Data, Absorbance 450 nm:dr; Calculated results:; Conc:" << 1;
     QTest::newRow("repeats") << fixture(QStringLiteral("list-repeats.csv")) << "OD450:dr[Repeat 1|Repeat 2|Repeat 3]" << 1;
     // clang-format on
 }
@@ -627,6 +643,7 @@ void TestReaderExport::importIntoLayoutWells_data()
     QTest::newRow("markers empty their wells")
         << tab << 0 << 0 << QStringList{"", "0,102", "", "0,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: планшет «Plate: P-7», длина волны 450 нм, подпись «Read at 450 nm».\n"
                           "Записаны плотности лунок раскладки: 2.\n"
                           "Без числа в файле, оставлены пустыми (2): A1 «OVRFLW», C3.").arg(tab);
     const QString list = fixturePath(QStringLiteral("list-semicolon.csv"));
@@ -642,6 +659,7 @@ void TestReaderExport::importIntoLayoutWells_data()
         << QStringLiteral("Импорт из файла «%1».\n"
                           "Взята таблица 2 из 4 «630nmAbsRead:630»: единственное в файле необработанное "
                           "измерение поглощения.\n"
+                          "Взято: длина волны 630 нм.\n"
                           "Записаны плотности лунок раскладки: 3.\n"
                           "Без числа в файле, оставлены пустыми (1): A1 «OVRFLW».").arg(labelled);
     const QString twoReads = fixturePath(QStringLiteral("results-two-reads.txt"));
@@ -649,11 +667,13 @@ void TestReaderExport::importIntoLayoutWells_data()
         << twoReads << 2 << 0 << QStringList{"1,101", "1,102", "1,303", "1,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
                           "Взята выбранная таблица 2 из 3 «630nmAbsRead:630».\n"
+                          "Взято: длина волны 630 нм.\n"
                           "Записаны плотности лунок раскладки: 4.").arg(twoReads);
     const QString repeats = fixturePath(QStringLiteral("list-repeats.csv"));
     QTest::newRow("a chosen repeat")
         << repeats << 0 << 2 << QStringList{"", "1,102", "1,303", "1,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: длина волны 450 нм, подпись «OD450».\n"
                           "Взят повтор 2 из 3 «Repeat 2».\n"
                           "Записаны плотности лунок раскладки: 3.\n"
                           "Без числа в файле, оставлены пустыми (1): A1 «OVRFLW».").arg(repeats);
@@ -661,6 +681,7 @@ void TestReaderExport::importIntoLayoutWells_data()
     QTest::newRow("a plate block, not its group lists")
         << block << 0 << 0 << QStringList{"0,101", "0,102", "", "0,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: планшет «Plate: Plate1 Endpoint Absorbance Raw 450 96 wells in 8 row…», длина волны 450 нм.\n"
                           "Записаны плотности лунок раскладки: 3.\n"
                           "Без числа в файле, оставлены пустыми (1): C3.").arg(block);
     // clang-format on
@@ -698,7 +719,9 @@ void TestReaderExport::refusalsChangeNothing_data()
     QTest::newRow("no plate in the file")
         << noTable << false
         << QStringLiteral("В файле «%1» нет таблицы оптических плотностей: ни строки заголовка 1..12 "
-                          "со строками A..H, ни строк лунок вида «A1;0,123»").arg(noTable);
+                          "со строками A..H, ни строк лунок вида «A1;0,123»; экспортируйте из программы ридера "
+                          "оптические плотности планшета (измерение поглощения) как текст или книгу Excel")
+                          .arg(noTable);
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/plate.txt") << false
                                   << QStringLiteral("File not found");
     const QString plate384 = fixturePath(QStringLiteral("plate384.txt"));
@@ -784,25 +807,27 @@ void TestReaderExport::importCases_data()
                           "1 «Raw»").arg(conc);
     const QString kinetic = fixturePath(QStringLiteral("kinetic-foreign-lines.csv"));
     QTest::newRow("kinetic cycles, not the lines after them") << kinetic << 0 << 0 << unchanged
-        << QStringLiteral("В файле «%1» у лунок по нескольку значений, повторов 3: 1 «Time 0:00:00, T° 450 25,1», "
-                          "2 «Time 0:00:30, T° 450 25,2», 3 «Time 0:01:00, T° 450 25,3»; какой взять, не выбрано")
+        << QStringLiteral("В файле «%1» кинетика, 3 цикла: 1 «Time 0:00:00, T° 450 25,1», "
+                          "2 «Time 0:00:30, T° 450 25,2», 3 «Time 0:01:00, T° 450 25,3»; какой цикл взять, не выбрано")
                           .arg(kinetic);
     QTest::newRow("the last kinetic cycle") << kinetic << 0 << 3
         << QStringList{"2,101", "2,102", "2,303", "2,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
-                          "Взят повтор 3 из 3 «Time 0:01:00, T° 450 25,3».\n"
+                          "Взят цикл 3 из 3 кинетики «Time 0:01:00, T° 450 25,3».\n"
                           "Записаны плотности лунок раскладки: 4.").arg(kinetic);
     QTest::newRow("no repeat past the cycles") << kinetic << 0 << 4 << unchanged
-        << QStringLiteral("В файле «%1» повторов 3, повтора 4 нет").arg(kinetic);
+        << QStringLiteral("В файле «%1» кинетика, 3 цикла, цикла 4 нет").arg(kinetic);
     const QString plates = fixturePath(QStringLiteral("two-plates.txt"));
     QTest::newRow("two plates at one wavelength, named by their plates") << plates << 0 << 0 << unchanged
-        << QStringLiteral("В файле «%1» несколько таблиц оптических плотностей: 1 «Plate name: Plate01, Measurement: "
-                          "Absorbance 450 nm», 2 «Plate name: Plate02, Measurement: Absorbance 450 nm»; какую взять, "
-                          "не выбрано").arg(plates);
+        << QStringLiteral("В файле «%1» 2 планшета, таблицы оптических плотностей: 1 «Plate name: Plate01, "
+                          "Measurement: Absorbance 450 nm», 2 «Plate name: Plate02, Measurement: Absorbance 450 nm»; "
+                          "какую взять, не выбрано").arg(plates);
     QTest::newRow("the second plate") << plates << 2 << 0
         << QStringList{"1,101", "1,102", "1,303", "1,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "В файле 2 планшета.\n"
                           "Взята выбранная таблица 2 из 2 «Plate name: Plate02, Measurement: Absorbance 450 nm».\n"
+                          "Взято: планшет «Plate name: Plate02», длина волны 450 нм.\n"
                           "Записаны плотности лунок раскладки: 4.").arg(plates);
     const QString wavelengths = fixturePath(QStringLiteral("three-wavelengths.txt"));
     QTest::newRow("three wavelengths under each row") << wavelengths << 0 << 0 << unchanged
@@ -812,17 +837,20 @@ void TestReaderExport::importCases_data()
         << QStringList{"2,101", "2,102", "2,303", "2,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
                           "Взята выбранная таблица 3 из 3 «340».\n"
+                          "Взято: длина волны 340 нм.\n"
                           "Записаны плотности лунок раскладки: 4.").arg(wavelengths);
     const QString nan = fixturePath(QStringLiteral("nan-temperature.txt"));
     QTest::newRow("a plate block whose temperature is NaN, not its group lists") << nan << 0 << 0
         << QStringList{"0,101", "0,102", "", "0,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: планшет «Plate: Plate1 Endpoint Absorbance Raw 450», длина волны 450 нм.\n"
                           "Записаны плотности лунок раскладки: 3.\n"
                           "Без числа в файле, оставлены пустыми (1): C3 «Masked».").arg(nan);
     const QString headless = fixturePath(QStringLiteral("no-header-rows.txt"));
     QTest::newRow("rows A..H without a header 1..12") << headless << 0 << 0
         << QStringList{"0,101", "0,102", "0,303", "0,812", "0,7"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: длина волны 492 нм, подпись «Absorbance at 492 nm».\n"
                           "Записаны плотности лунок раскладки: 4.").arg(headless);
     const QString book = fixturePath(QStringLiteral("workbook-sheets.xlsx"));
     QTest::newRow("a workbook: the raw sheet, not the calculated ones") << book << 0 << 0
@@ -830,6 +858,7 @@ void TestReaderExport::importCases_data()
         << QStringLiteral("Импорт из файла «%1».\n"
                           "Взята таблица 1 из 3 «Raw Data, Absorbance 450 nm»: единственное в файле необработанное "
                           "измерение поглощения.\n"
+                          "Взято: длина волны 450 нм.\n"
                           "Записаны плотности лунок раскладки: 3.\n"
                           "Без числа в файле, оставлены пустыми (1): C3 «Masked».").arg(book);
     QTest::newRow("a workbook's calculated sheet chosen") << book << 2 << 0 << unchanged
@@ -843,10 +872,35 @@ void TestReaderExport::importCases_data()
     QTest::newRow("a workbook cut short") << damaged << 0 << 0 << unchanged
         << QStringLiteral("Файл «%1» — книга Excel (.xlsx), но прочитать её не удалось: архив повреждён или "
                           "неполон").arg(damaged);
-    const QString xls = fixturePath(QStringLiteral("workbook.xls"));
-    QTest::newRow("an .xls workbook") << xls << 0 << 0 << unchanged
-        << QStringLiteral("Файл «%1» — книга Excel в формате .xls; сохраните лист с оптическими плотностями как "
-                          "текст (CSV, TXT)").arg(xls);
+    const QString xlsRaw = fixturePath(QStringLiteral("workbook-raw.xls"));
+    QTest::newRow("an .xls workbook: its one raw read") << xlsRaw << 0 << 0
+        << QStringList{"", "0,102", "0,303", "0,812", "0,7"}
+        << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: длина волны 450 нм, подпись «Лист1, Оптическая плотность 450 нм».\n"
+                          "Записаны плотности лунок раскладки: 3.\n"
+                          "Без числа в файле, оставлены пустыми (1): A1 «OVRFLW».").arg(xlsRaw);
+    const QString xlsBook = fixturePath(QStringLiteral("workbook-sheets.xls"));
+    QTest::newRow("an .xls workbook: the raw sheet, not the calculated ones") << xlsBook << 0 << 0
+        << QStringList{"0,101", "0,102", "", "0,812", "0,7"}
+        << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взята таблица 1 из 3 «Raw Data, Absorbance 450 nm»: единственное в файле необработанное "
+                          "измерение поглощения.\n"
+                          "Взято: длина волны 450 нм.\n"
+                          "Записаны плотности лунок раскладки: 3.\n"
+                          "Без числа в файле, оставлены пустыми (1): C3 «Masked».").arg(xlsBook);
+    QTest::newRow("an .xls workbook's concentrations chosen") << xlsBook << 3 << 0 << unchanged
+        << QStringLiteral("Таблица 3 «Conc» файла «%1» — концентрации, не оптические плотности; "
+                          "они в таблицах 1 «Raw Data, Absorbance 450 nm»").arg(xlsBook);
+    const QString xlsDamaged = fixturePath(QStringLiteral("workbook-damaged.xls"));
+    QTest::newRow("an .xls workbook cut short") << xlsDamaged << 0 << 0 << unchanged
+        << QStringLiteral("Файл «%1» — книга Excel в формате .xls, но прочитать её не удалось: она повреждена или "
+                          "неполна; откройте её в программе электронных таблиц и сохраните лист с оптическими "
+                          "плотностями как .xlsx или текст (CSV, TXT)").arg(xlsDamaged);
+    const QString xlsPassword = fixturePath(QStringLiteral("workbook-password.xls"));
+    QTest::newRow("an .xls workbook protected by a password") << xlsPassword << 0 << 0 << unchanged
+        << QStringLiteral("Файл «%1» — книга Excel в формате .xls, защищённая паролем: прочитать её нельзя; откройте "
+                          "её в программе электронных таблиц, снимите пароль или сохраните лист с оптическими "
+                          "плотностями как .xlsx или текст (CSV, TXT)").arg(xlsPassword);
     // clang-format on
 }
 
@@ -911,6 +965,7 @@ void TestReaderExport::cli()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, QStringLiteral("Импорт из файла «%1».\n"
+                                     "Взято: планшет «Plate: P-7», длина волны 450 нм, подпись «Read at 450 nm».\n"
                                      "Записаны плотности лунок раскладки: 12.\n"
                                      "Без числа в файле, оставлены пустыми (2): A1 «OVRFLW», B2 «Range?».\n")
                           .arg(file));
@@ -936,11 +991,13 @@ void TestReaderExport::cliChoice_data()
     QTest::newRow("--table") << QStringList{"import", project, twoReads, "--table", "2", "-o", "OUT"}
         << QStringLiteral("Импорт из файла «%1».\n"
                           "Взята выбранная таблица 2 из 3 «630nmAbsRead:630».\n"
+                          "Взято: длина волны 630 нм.\n"
                           "Записаны плотности лунок раскладки: 14.\n").arg(twoReads)
         << QStringList{"1.101", "1.207"};
     const QString repeats = fixturePath(QStringLiteral("list-repeats.csv"));
     QTest::newRow("--repeat before the files") << QStringList{"import", "--repeat", "3", project, repeats, "-o", "OUT"}
         << QStringLiteral("Импорт из файла «%1».\n"
+                          "Взято: длина волны 450 нм, подпись «OD450».\n"
                           "Взят повтор 3 из 3 «Repeat 3».\n"
                           "Записаны плотности лунок раскладки: 14.\n").arg(repeats)
         << QStringList{"2.101", "2.207"};
@@ -974,7 +1031,9 @@ void TestReaderExport::cliErrors_data()
     const QString noTable = fixturePath(QStringLiteral("no-table.txt"));
     QTest::newRow("no plate") << QStringList{"import", project, noTable, "-o", "OUT"}
         << QStringLiteral("pleq-cli: В файле «%1» нет таблицы оптических плотностей: ни строки заголовка 1..12 "
-                          "со строками A..H, ни строк лунок вида «A1;0,123»\n").arg(noTable);
+                          "со строками A..H, ни строк лунок вида «A1;0,123»; экспортируйте из программы ридера "
+                          "оптические плотности планшета (измерение поглощения) как текст или книгу Excel\n")
+                          .arg(noTable);
     const QString twoReads = fixturePath(QStringLiteral("results-two-reads.txt"));
     QTest::newRow("a table to choose") << QStringList{"import", project, twoReads, "-o", "OUT"}
         << QStringLiteral("pleq-cli: В файле «%1» несколько таблиц оптических плотностей: 1 «450nmAbsRead:450», "
@@ -986,6 +1045,11 @@ void TestReaderExport::cliErrors_data()
         << QStringLiteral("pleq-cli: В файле «%1» несколько таблиц оптических плотностей: 2 «450 nm», 3 «620 nm»; "
                           "какую взять, не выбрано\n"
                           "Укажите таблицу: --table N.\n").arg(several);
+    const QString kinetic = fixturePath(QStringLiteral("kinetic-foreign-lines.csv"));
+    QTest::newRow("a kinetic cycle to choose") << QStringList{"import", project, kinetic, "-o", "OUT"}
+        << QStringLiteral("pleq-cli: В файле «%1» кинетика, 3 цикла: 1 «Time 0:00:00, T° 450 25,1», "
+                          "2 «Time 0:00:30, T° 450 25,2», 3 «Time 0:01:00, T° 450 25,3»; какой цикл взять, не выбрано\n"
+                          "Укажите цикл: --repeat N.\n").arg(kinetic);
     const QString repeats = fixturePath(QStringLiteral("list-repeats.csv"));
     QTest::newRow("a repeat to choose") << QStringList{"import", project, repeats, "--table", "1", "-o", "OUT"}
         << QStringLiteral("pleq-cli: В файле «%1» у лунок по нескольку значений, повторов 3: 1 «Repeat 1», "

@@ -83,6 +83,7 @@ void TestReaderExportGui::importShowsMessage()
     QCOMPARE(m_dialogs->messages, QStringList{QStringLiteral("Импорт из файла «%1».\n"
                                                              "Взята таблица 2 из 4 «630nmAbsRead:630»: единственное "
                                                              "в файле необработанное измерение поглощения.\n"
+                                                             "Взято: длина волны 630 нм.\n"
                                                              "Записаны плотности лунок раскладки: 1.\n"
                                                              "Без числа в файле, оставлены пустыми (1): A1 «OVRFLW».")
                                                   .arg(file)});
@@ -110,6 +111,7 @@ void TestReaderExportGui::choice_data()
         << "list-two-columns.txt" << QList<int>{1} << QList<QStringList>{reads}
         << "Импорт из файла «FILE».\n"
            "Взята выбранная таблица 2 из 2 «A280».\n"
+           "Взято: длина волны 280 нм.\n"
            "Записаны плотности лунок раскладки: 2."
         << "1,101" << "1,812";
     QTest::newRow("two reads, cancelled")
@@ -123,6 +125,7 @@ void TestReaderExportGui::choice_data()
                                QStringLiteral("2 «450 nm»"), QStringLiteral("3 «620 nm»")}}
         << "Импорт из файла «FILE».\n"
            "Взята выбранная таблица 3 из 3 «620 nm».\n"
+           "Взято: длина волны 620 нм.\n"
            "Записаны плотности лунок раскладки: 2."
         << "0,999" << "0,812";
 
@@ -132,11 +135,22 @@ void TestReaderExportGui::choice_data()
     QTest::newRow("repeats, the third picked")
         << "list-repeats.csv" << QList<int>{2} << QList<QStringList>{repeats}
         << "Импорт из файла «FILE».\n"
+           "Взято: длина волны 450 нм, подпись «OD450».\n"
            "Взят повтор 3 из 3 «Repeat 3».\n"
            "Записаны плотности лунок раскладки: 2."
         << "2,101" << "2,812";
     QTest::newRow("repeats, cancelled")
         << "list-repeats.csv" << QList<int>{} << QList<QStringList>{repeats} << "" << "1,5" << "";
+    QTest::newRow("kinetic cycles, the second picked")
+        << "kinetic-foreign-lines.csv" << QList<int>{1}
+        << QList<QStringList>{{QStringLiteral("В файле «FILE» кинетика, 3 цикла. Какой цикл импортировать?"),
+                               QStringLiteral("1 «Time 0:00:00, T° 450 25,1»"),
+                               QStringLiteral("2 «Time 0:00:30, T° 450 25,2»"),
+                               QStringLiteral("3 «Time 0:01:00, T° 450 25,3»")}}
+        << "Импорт из файла «FILE».\n"
+           "Взят цикл 2 из 3 кинетики «Time 0:00:30, T° 450 25,2».\n"
+           "Записаны плотности лунок раскладки: 2."
+        << "1,101" << "1,812";
 
     // Values less a reference are taken only when picked, named as what they are.
     const QStringList reduced{QStringLiteral("В файле «FILE» нет необработанного измерения поглощения. "
@@ -152,12 +166,13 @@ void TestReaderExportGui::choice_data()
         << "reduced-only.txt" << QList<int>{} << QList<QStringList>{reduced} << "" << "1,5" << "";
     QTest::newRow("two plates, the second picked")
         << "two-plates.txt" << QList<int>{1}
-        << QList<QStringList>{{QStringLiteral("В файле «FILE» несколько таблиц оптических плотностей. Какую "
-                                              "импортировать?"),
+        << QList<QStringList>{{QStringLiteral("В файле «FILE» 2 планшета. Какую таблицу импортировать?"),
                                QStringLiteral("1 «Plate name: Plate01, Measurement: Absorbance 450 nm»"),
                                QStringLiteral("2 «Plate name: Plate02, Measurement: Absorbance 450 nm»")}}
         << "Импорт из файла «FILE».\n"
+           "В файле 2 планшета.\n"
            "Взята выбранная таблица 2 из 2 «Plate name: Plate02, Measurement: Absorbance 450 nm».\n"
+           "Взято: планшет «Plate name: Plate02», длина волны 450 нм.\n"
            "Записаны плотности лунок раскладки: 2."
         << "1,101" << "1,812";
     QTest::newRow("a workbook's raw sheet, nothing to pick")
@@ -165,6 +180,7 @@ void TestReaderExportGui::choice_data()
         << "Импорт из файла «FILE».\n"
            "Взята таблица 1 из 3 «Raw Data, Absorbance 450 nm»: единственное в файле необработанное измерение "
            "поглощения.\n"
+           "Взято: длина волны 450 нм.\n"
            "Записаны плотности лунок раскладки: 2."
         << "0,101" << "0,812";
     // clang-format on
@@ -199,8 +215,10 @@ void TestReaderExportGui::errorsInTheBox()
     m_dialogs->nextFileNames = {file};
     importItem()->trigger();
     QCOMPARE(m_dialogs->errors,
-             QStringList{
-                 QStringLiteral("В файле «%1» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей").arg(file)});
+             QStringList{QStringLiteral("В файле «%1» таблиц 8 × 12: 1, но ни в одной нет оптических плотностей; "
+                                        "экспортируйте из программы ридера оптические плотности планшета (измерение "
+                                        "поглощения) как текст или книгу Excel")
+                             .arg(file)});
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_project->densityTable().cell(1, 1), QStringLiteral("1,5"));
 }
