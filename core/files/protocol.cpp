@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace pleq {
@@ -104,13 +105,29 @@ QString sampleName(const QString& layout, const TextGrid& samples)
     return number && *number >= 1 && *number < samples.rows() ? samples.cell(1, *number) : QString();
 }
 
-void appendList(QStringList& lines, List list, const Project& project)
+// The wells' texts as the protocol prints them, made once for the table and the three lists.
+class ShownTexts
+{
+public:
+    explicit ShownTexts(const Project& project)
+    {
+        for (int col = 1; col <= Columns; ++col)
+            for (int row = 1; row <= Rows; ++row)
+                m_texts[size_t((col - 1) * Rows + row - 1)] = project.resultWells().at(col, row).shownText();
+    }
+    const QString& at(int col, int row) const { return m_texts[size_t((col - 1) * Rows + row - 1)]; }
+
+private:
+    std::array<QString, Rows * Columns> m_texts;
+};
+
+void appendList(QStringList& lines, List list, const Project& project, const ShownTexts& shown)
 {
     const TextGrid& layout = project.plateLayout();
     for (int row = 1; row <= Rows; ++row) {
         for (int col = 1; col <= Columns; ++col) {
             const WellResult& well = project.resultWells().at(col, row);
-            const QString r = well.shownText();
+            const QString& r = shown.at(col, row);
             const QString l = layout.cell(col, row);
             if (!listed(list, well, r, l))
                 continue;
@@ -134,21 +151,21 @@ QByteArray protocolBytes(const Project& project)
     appendSamples(lines, project.sampleTable());
     lines << QString() << QStringLiteral("Данные оптических плотностей:") + blanks(51) << underscoreLine()
           << headerLine() << hyphenLine();
-    appendTable(lines, [&](int col, int row) { return project.resultWells().at(col, row).shownText(); });
+    const ShownTexts shown(project);
+    appendTable(lines, [&](int col, int row) { return shown.at(col, row); });
     lines << hyphenLine() << blankLine() << blankLine() << QStringLiteral("Результаты:") + blanks(92) << blankLine()
           << blanks(5) + QStringLiteral("Положительные:") + blanks(84);
-    appendList(lines, List::Positive, project);
+    appendList(lines, List::Positive, project, shown);
     lines << blankLine() << blanks(5) + QStringLiteral("Отрицательные:") + blanks(84);
-    appendList(lines, List::Negative, project);
+    appendList(lines, List::Negative, project, shown);
     lines << blankLine() << blanks(5) + QStringLiteral("Сомнительные:") + blanks(85);
-    appendList(lines, List::Doubtful, project);
+    appendList(lines, List::Doubtful, project, shown);
     lines << blankLine() << blankLine() << blankLine() << blankLine()
           << QStringLiteral(" ________________________/") + project.executor() + QLatin1Char('/')
           << blanks(10) + QStringLiteral("подпись") + blanks(78);
 
     // A paper protocol: a character the code page cannot hold prints as "?".
-    QString unused;
-    return files::toWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), '?', &unused);
+    return files::toWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), '?', nullptr);
 }
 
 void writeProtocol(const Project& project, const QString& path)
