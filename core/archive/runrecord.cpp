@@ -167,7 +167,22 @@ namespace {
 class Encoder
 {
 public:
-    void text(char tag, const QString& value) { bytes(tag, value.toUtf8()); }
+    void text(char tag, const QString& value)
+    {
+        // Most fields are short and ASCII, their UTF-8 the units narrowed: no text made for them.
+        char ascii[128];
+        if (value.size() <= qsizetype(sizeof ascii)) {
+            qsizetype n = 0;
+            for (const QChar c : value) {
+                if (c.unicode() >= 0x80)
+                    break;
+                ascii[n++] = char(c.unicode());
+            }
+            if (n == value.size())
+                return field(tag, ascii, n);
+        }
+        bytes(tag, value.toUtf8());
+    }
     void bytes(char tag, const QByteArray& value) { field(tag, value.constData(), value.size()); }
     void integer(char tag, qint64 value)
     {

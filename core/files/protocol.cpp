@@ -54,9 +54,19 @@ QString blankLine()
 void appendTable(QStringList& lines, const std::function<QString(int col, int row)>& cell)
 {
     for (int row = 1; row <= Rows; ++row) {
-        QString line = QStringLiteral("| ") + TextGrid::rowLetter(row) + QStringLiteral(" |");
-        for (int col = 1; col <= Columns; ++col)
-            line += cell(col, row).rightJustified(CellWidth, QLatin1Char(' ')) + QLatin1Char('|');
+        QString line;
+        line.reserve(5 + Columns * (CellWidth + 1));
+        line += QLatin1String("| ");
+        line += QLatin1Char(char('A' + row - 1));
+        line += QLatin1String(" |");
+        for (int col = 1; col <= Columns; ++col) {
+            // Right-justified in its cell; a longer text is kept whole.
+            const QString text = cell(col, row);
+            if (text.size() < CellWidth)
+                line.resize(line.size() + CellWidth - text.size(), QLatin1Char(' '));
+            line += text;
+            line += QLatin1Char('|');
+        }
         lines.append(line);
     }
 }
@@ -73,8 +83,13 @@ void appendSamples(QStringList& lines, const TextGrid& samples)
                             .arg(n)
                             .arg(quantityText.trimmed())
                             .arg(MaxQuantity));
-        for (int k = 1; k <= quantity; ++k)
-            line += QStringLiteral(" [") + number + QLatin1Char('.') + QString::number(k) + QLatin1Char(']');
+        for (int k = 1; k <= quantity; ++k) {
+            line += QLatin1String(" [");
+            line += number;
+            line += QLatin1Char('.');
+            line += QString::number(k);
+            line += QLatin1Char(']');
+        }
         lines.append(line);
     }
 }
@@ -131,9 +146,20 @@ void appendList(QStringList& lines, List list, const Project& project, const Sho
             const QString l = layout.cell(col, row);
             if (!listed(list, well, r, l))
                 continue;
-            lines.append(blanks(6) + QLatin1Char('[') + TextGrid::rowLetter(row) + QLatin1Char(',')
-                         + QString::number(col) + QStringLiteral("] - ") + r + QStringLiteral(" ([") + l
-                         + QStringLiteral("] ") + sampleName(l, project.sampleTable()) + QLatin1Char(')'));
+            QString line;
+            line.reserve(64);
+            line += QLatin1String("      [");
+            line += QLatin1Char(char('A' + row - 1));
+            line += QLatin1Char(',');
+            line += QString::number(col);
+            line += QLatin1String("] - ");
+            line += r;
+            line += QLatin1String(" ([");
+            line += l;
+            line += QLatin1String("] ");
+            line += sampleName(l, project.sampleTable());
+            line += QLatin1Char(')');
+            lines.append(line);
         }
     }
 }
