@@ -2,6 +2,7 @@
 
 #include "archive/queue.h"
 
+#include "core/archive/sha256.h"
 #include "core/calc/calculation.h"
 #include "core/files/projectfile.h"
 #include "core/files/protocol.h"
@@ -104,10 +105,11 @@ const QUuid ImportNamespace = QUuid::fromString(QLatin1String("{6f1d2f0e-5b8a-4c
 // The uid of an imported plate: its project bytes and time, wherever the file
 // lies (a folder reached through a link, or copied with its times kept, holds
 // the same plates), so that nothing is stored twice.
-QString importUid(const RunRecord& record)
+// `projectDigest`: the SHA-256 of its project bytes, in hex.
+QString importUid(const RunRecord& record, const QByteArray& projectDigest)
 {
     QByteArray key = "plate\n" + runTimeUtcText(record.time).toUtf8() + '\n';
-    key += QCryptographicHash::hash(record.projectFile, QCryptographicHash::Sha256).toHex();
+    key += projectDigest;
     return QUuid::createUuidV5(ImportNamespace, key).toString(QUuid::WithoutBraces);
 }
 
@@ -124,11 +126,11 @@ namespace {
 
 // The uid an import of an earlier version gave the file, from its path as well:
 // a plate stored under it is not stored again.
-QString pathImportUid(const QString& path, const RunRecord& record)
+QString pathImportUid(const QString& path, const RunRecord& record, const QByteArray& projectDigest)
 {
     QByteArray key = QFileInfo(path).absoluteFilePath().toUtf8();
     key += '\n' + runTimeUtcText(record.time).toUtf8() + '\n';
-    key += QCryptographicHash::hash(record.projectFile, QCryptographicHash::Sha256).toHex();
+    key += projectDigest;
     return QUuid::createUuidV5(ImportNamespace, key).toString(QUuid::WithoutBraces);
 }
 
@@ -179,11 +181,12 @@ ImportReport importFolder(Archive& archive, const QStringList& folders,
             openProject(project, path);
             const PlateResult result = calculatePlate(project, {}); // its messages are in the result
             RunRecord record = makeRunRecord(project, &result, file.lastModified(), identity);
-            record.uid = importUid(record);
+            const QByteArray projectDigest = Sha256::hash(record.projectFile).toHex();
+            record.uid = importUid(record, projectDigest);
             if (record.protocol.isEmpty())
                 report.withoutProtocol.append(QDir::toNativeSeparators(path) + QStringLiteral(": ")
                                               + record.messages.constLast());
-            if (archive.seqOf(pathImportUid(path, record)))
+            if (archive.seqOf(pathImportUid(path, record, projectDigest)))
                 ++report.already;
             else
                 batch.push_back(std::move(record));

@@ -15,6 +15,51 @@ namespace pleq::writer {
 
 namespace {
 
+// Qt 6.4 makes a text of the position of every value bound by position
+// (some 2,000 instructions each, and a run binds about 900 values): the
+// writes' statements name their placeholders instead, ":p0", ":p1", ... in
+// order, and bind their values by name, in that order.
+const QString& placeholder(int i)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (int n = 0; n < 1000; ++n) // SQLite's most cautious build takes 999
+            all.push_back(QStringLiteral(":p") + QString::number(n));
+        return all;
+    }();
+    return names.at(size_t(i));
+}
+
+// The statement with its "?" named in order (no literal in these statements holds a "?").
+QString named(const QString& statement)
+{
+    QString result;
+    result.reserve(statement.size() * 3);
+    int n = 0;
+    for (const QChar c : statement) {
+        if (c == QLatin1Char('?'))
+            result += placeholder(n++);
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Binds a named statement's values in the order of its placeholders.
+class Binder
+{
+public:
+    explicit Binder(QSqlQuery& query)
+        : m_query(query)
+    {
+    }
+    void operator()(const QVariant& value) { m_query.bindValue(placeholder(m_next++), value); }
+
+private:
+    QSqlQuery& m_query;
+    int m_next = 0;
+};
+
 // Statements inserting several rows of one table at once, one per row
 // count, prepared when first needed: one statement of many rows costs the
 // driver's round of executing once instead of per row (a run has 96 wells).
@@ -40,7 +85,7 @@ public:
         QStringList tuples;
         for (int i = 0; i < count; ++i)
             tuples.append(m_tuple(i));
-        return m_statements.emplace(count, sql::prepare(m_db, m_head + tuples.join(QLatin1Char(',')), m_name))
+        return m_statements.emplace(count, sql::prepare(m_db, named(m_head + tuples.join(QLatin1Char(','))), m_name))
             .first->second;
     }
 
@@ -77,13 +122,13 @@ public:
         : m_name(name)
         , m_run(sql::prepare(
               db,
-              QString::fromLatin1(dialect.insertRunHead)
-                  + QStringLiteral(
-                      " (seq, uid, time, time_utc, executor, host, os_user, kit, plate_name, material,"
-                      " sample_count, positive, negative, doubtful, valid, sample_names, labels, messages, log,"
-                      " project_file, protocol, prev_hash, hash)"
-                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  + QString::fromLatin1(dialect.insertRunTail),
+              named(QString::fromLatin1(dialect.insertRunHead)
+                    + QStringLiteral(
+                        " (seq, uid, time, time_utc, executor, host, os_user, kit, plate_name, material,"
+                        " sample_count, positive, negative, doubtful, valid, sample_names, labels, messages, log,"
+                        " project_file, protocol, prev_hash, hash)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    + QString::fromLatin1(dialect.insertRunTail)),
               name))
         , m_plates(db, name, wellsHead(),
                    [](int i) {
@@ -105,8 +150,7 @@ public:
     // The run's row; false when the archive holds its uid already.
     bool insertRun(const RunRecord& run, qint64 seq, const QByteArray& previousHash, const QByteArray& hash)
     {
-        int i = 0;
-        const auto bind = [&](const QVariant& v) { m_run.bindValue(i++, v); };
+        Binder bind(m_run);
         bind(seq);
         bind(run.uid);
         bind(runTimeText(run.time));
@@ -148,20 +192,20 @@ public:
 
     void insertWells(qint64 seq, const std::vector<ArchivedWell>& wells)
     {
-        const auto bindWell = [](QSqlQuery& q, int& b, const ArchivedWell& well) {
-            q.bindValue(b++, well.layout);
-            q.bindValue(b++, well.density);
-            q.bindValue(b++, well.value ? QVariant(*well.value) : codec::nullOf(QMetaType::Double));
-            q.bindValue(b++, codec::verdictText(well.verdict));
-            q.bindValue(b++, codec::kindText(well.kind));
-            q.bindValue(b++, well.sample ? QVariant(*well.sample) : codec::nullOf(QMetaType::Int));
+        const auto bindWell = [](Binder& bind, const ArchivedWell& well) {
+            bind(well.layout);
+            bind(well.density);
+            bind(well.value ? QVariant(*well.value) : codec::nullOf(QMetaType::Double));
+            bind(codec::verdictText(well.verdict));
+            bind(codec::kindText(well.kind));
+            bind(well.sample ? QVariant(*well.sample) : codec::nullOf(QMetaType::Int));
         };
         if (wholePlate(wells)) {
             QSqlQuery& q = m_plates.rows(96);
-            int b = 0;
+            Binder bind(q);
             for (const ArchivedWell& well : wells) {
-                q.bindValue(b++, seq);
-                bindWell(q, b, well);
+                bind(seq);
+                bindWell(bind, well);
             }
             sql::exec(q, m_name);
             return;
@@ -169,14 +213,14 @@ public:
         for (size_t first = 0; first < wells.size(); first += RowStatements::MaxRows) {
             const size_t last = std::min(wells.size(), first + RowStatements::MaxRows);
             QSqlQuery& q = m_wells.rows(int(last - first));
-            int b = 0;
+            Binder bind(q);
             for (size_t w = first; w < last; ++w) {
                 const ArchivedWell& well = wells[w];
-                q.bindValue(b++, seq);
-                q.bindValue(b++, well.col);
-                q.bindValue(b++, well.row);
-                q.bindValue(b++, well.name());
-                bindWell(q, b, well);
+                bind(seq);
+                bind(well.col);
+                bind(well.row);
+                bind(well.name());
+                bindWell(bind, well);
             }
             sql::exec(q, m_name);
         }
@@ -187,14 +231,14 @@ public:
         for (size_t first = 0; first < samples.size(); first += RowStatements::MaxRows) {
             const size_t last = std::min(samples.size(), first + RowStatements::MaxRows);
             QSqlQuery& q = m_samples.rows(int(last - first));
-            int b = 0;
+            Binder bind(q);
             for (size_t p = first; p < last; ++p) {
                 const ArchivedSample& sample = samples[p];
-                q.bindValue(b++, seq);
-                q.bindValue(b++, qint64(p + 1));
-                q.bindValue(b++, sample.number);
-                q.bindValue(b++, sample.name);
-                q.bindValue(b++, sample.quantity);
+                bind(seq);
+                bind(qint64(p + 1));
+                bind(sample.number);
+                bind(sample.name);
+                bind(sample.quantity);
             }
             sql::exec(q, m_name);
         }
@@ -205,14 +249,14 @@ public:
         if (controls.empty())
             return;
         QSqlQuery& q = m_controls.rows(int(controls.size())); // a kit has at most six
-        int b = 0;
+        Binder bind(q);
         for (size_t p = 0; p < controls.size(); ++p) {
             const ControlMean& control = controls[p];
-            q.bindValue(b++, seq);
-            q.bindValue(b++, qint64(p + 1));
-            q.bindValue(b++, control.control);
-            q.bindValue(b++, control.mean);
-            q.bindValue(b++, control.wells);
+            bind(seq);
+            bind(qint64(p + 1));
+            bind(control.control);
+            bind(control.mean);
+            bind(control.wells);
         }
         sql::exec(q, m_name);
     }

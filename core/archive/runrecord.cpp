@@ -1,6 +1,7 @@
 #include "core/archive/runrecord.h"
 
 #include "core/archive/account.h"
+#include "core/archive/sha256.h"
 #include "core/calc/plateresult.h"
 #include "core/calc/steps.h"
 #include "core/files/projectfile.h"
@@ -8,7 +9,6 @@
 #include "core/kits/catalogue.h"
 #include "core/model/errors.h"
 
-#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -167,11 +167,22 @@ namespace {
 class Encoder
 {
 public:
-    Encoder()
-        : m_hash(QCryptographicHash::Sha256)
+    void text(char tag, const QString& value)
     {
+        // Most fields are short and ASCII, their UTF-8 the units narrowed: no text made for them.
+        char ascii[128];
+        if (value.size() <= qsizetype(sizeof ascii)) {
+            qsizetype n = 0;
+            for (const QChar c : value) {
+                if (c.unicode() >= 0x80)
+                    break;
+                ascii[n++] = char(c.unicode());
+            }
+            if (n == value.size())
+                return field(tag, ascii, n);
+        }
+        bytes(tag, value.toUtf8());
     }
-    void text(char tag, const QString& value) { bytes(tag, value.toUtf8()); }
     void bytes(char tag, const QByteArray& value) { field(tag, value.constData(), value.size()); }
     void integer(char tag, qint64 value)
     {
@@ -191,7 +202,7 @@ public:
         const char text[] = {tag, '-', ';'};
         m_hash.addData(QByteArrayView(text, sizeof text));
     }
-    QByteArray hex() const { return m_hash.result().toHex(); }
+    QByteArray hex() { return m_hash.result().toHex(); }
 
 private:
     void field(char tag, const char* data, qsizetype size)
@@ -206,7 +217,7 @@ private:
     }
 
     // The encoding goes straight into the hash: a run's bytes are never copied.
-    QCryptographicHash m_hash;
+    Sha256 m_hash;
 };
 
 } // namespace

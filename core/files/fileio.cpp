@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
 #include <cerrno>
 
 namespace pleq::files {
@@ -104,39 +105,48 @@ constexpr char16_t HighHalf[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
 };
 
-// The byte of one character, or 0 when the code page has none.
-char byteOf(char16_t c)
-{
-    if (c < 0x80)
-        return char(c);
-    for (int i = 0; i < 128; ++i) {
-        if (HighHalf[i] == c)
-            return char(0x80 + i);
-    }
-    return 0;
-}
+// The byte of every character up to the code page's highest (U+2122, ™),
+// 0 where it has none: one lookup per character.
+constexpr qsizetype MappedChars = 0x2123;
+constexpr std::array<unsigned char, MappedChars> ByteOfChar = [] {
+    std::array<unsigned char, MappedChars> bytes{};
+    for (int c = 0; c < 0x80; ++c)
+        bytes[size_t(c)] = static_cast<unsigned char>(c);
+    for (int i = 0; i < 128; ++i)
+        bytes[HighHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    return bytes;
+}();
 
 } // namespace
+
+void appendWindows1251(QByteArray& bytes, QStringView text, char substitute, QString* firstUnrepresentable)
+{
+    // One byte per character at most: written in place, the rest cut off at the end.
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t unit = text[i].unicode();
+        // A high surrogate goes with the unit after it: a character beyond the
+        // code page's reach (one substitute for both units).
+        const qsizetype n = QChar::isHighSurrogate(unit) && i + 1 < text.size() ? 2 : 1;
+        const unsigned char b = n == 1 && unit < MappedChars ? ByteOfChar[unit] : 0;
+        if (b != 0 || unit == 0) {
+            *out++ = char(b);
+        } else {
+            if (firstUnrepresentable && firstUnrepresentable->isEmpty())
+                *firstUnrepresentable = text.mid(i, n).toString();
+            *out++ = substitute;
+        }
+        i += n;
+    }
+    bytes.truncate(out - bytes.constData());
+}
 
 QByteArray toWindows1251(const QString& text, char substitute, QString* firstUnrepresentable)
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        // A high surrogate goes with the unit after it: a character beyond the
-        // code page's reach (one substitute for both units).
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const char16_t unit = text.at(i).unicode();
-        const char b = n == 1 && !QChar::isSurrogate(unit) ? byteOf(unit) : 0;
-        if (b != 0 || unit == 0) {
-            bytes += b;
-        } else {
-            if (firstUnrepresentable && firstUnrepresentable->isEmpty())
-                *firstUnrepresentable = text.mid(i, n);
-            bytes += substitute;
-        }
-        i += n;
-    }
+    appendWindows1251(bytes, text, substitute, firstUnrepresentable);
     return bytes;
 }
 

@@ -22,6 +22,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // `substitute`; the first such character is stored in `firstUnrepresentable`
 // (left as it is when there is none).
 QByteArray toWindows1251(const QString& text, char substitute, QString* firstUnrepresentable);
+// The same bytes appended to `bytes`.
+void appendWindows1251(QByteArray& bytes, QStringView text, char substitute, QString* firstUnrepresentable);
 QString fromWindows1251(const QByteArray& bytes);
 
 } // namespace pleq::files

@@ -53,23 +53,27 @@ QString sampleCellName(int col, int row)
     return QStringLiteral("%1 of sample %2").arg(QLatin1String(columns[col])).arg(row);
 }
 
-// Collects the lines of the file; every value must come back unchanged.
+// Collects the lines of the file; every value must come back unchanged. A
+// field's name is made only for the message that names it.
 class Writer
 {
 public:
     void add(const QString& text, const QString& field)
     {
+        add(text, [&] { return field; });
+    }
+    template<typename FieldName> void add(const QString& text, const FieldName& field)
+    {
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-            throw Error(QStringLiteral("The project cannot be saved: the %1 holds a line break").arg(field));
+            throw Error(QStringLiteral("The project cannot be saved: the %1 holds a line break").arg(field()));
         QString bad;
-        const QByteArray bytes = files::toWindows1251(text, '?', &bad);
+        files::appendWindows1251(m_bytes, text, '?', &bad);
         if (!bad.isEmpty())
             throw Error(
                 QStringLiteral("The project cannot be saved: the %1 holds the character '%2' "
                                "(U+%3), which the Windows-1251 code page cannot store")
-                    .arg(field, bad)
+                    .arg(field(), bad)
                     .arg(QString::number(bad.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
-        m_bytes += bytes;
         m_bytes += "\r\n";
         ++m_lines;
     }
@@ -77,8 +81,9 @@ public:
     {
         for (int col = 0; col < Project::PlateColumns; ++col)
             for (int row = 0; row < Project::PlateRows; ++row)
-                add(grid.cell(col, row), plateCellName(name, col, row));
+                add(grid.cell(col, row), [&] { return plateCellName(name, col, row); });
     }
+    void reserve(qsizetype size) { m_bytes.reserve(size); }
     const QByteArray& bytes() const { return m_bytes; }
     int lines() const { return m_lines; }
 
@@ -227,6 +232,7 @@ QString projectFileName(const QString& chosen)
 QByteArray writeProjectFile(const Project& project)
 {
     Writer w;
+    w.reserve(4096); // a full plate's file is some 2 KB
     w.add(project.executor(), QStringLiteral("executor name"));
     w.add(project.kitRow(), QStringLiteral("kit"));
     w.addPlate(project.plateLayout(), QStringLiteral("plate layout"));
@@ -245,7 +251,7 @@ QByteArray writeProjectFile(const Project& project)
     w.add(QString::number(n), {});
     for (int col = 0; col < 3; ++col) {
         for (int row = 0; row < n; ++row)
-            w.add(samples.cell(col, row), sampleCellName(col, row));
+            w.add(samples.cell(col, row), [&] { return sampleCellName(col, row); });
         w.add(QString(), {}); // the row past the last sample
     }
     w.addPlate(project.densityTable(), QStringLiteral("density table"));

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace pleq {
@@ -53,9 +54,19 @@ QString blankLine()
 void appendTable(QStringList& lines, const std::function<QString(int col, int row)>& cell)
 {
     for (int row = 1; row <= Rows; ++row) {
-        QString line = QStringLiteral("| ") + TextGrid::rowLetter(row) + QStringLiteral(" |");
-        for (int col = 1; col <= Columns; ++col)
-            line += cell(col, row).rightJustified(CellWidth, QLatin1Char(' ')) + QLatin1Char('|');
+        QString line;
+        line.reserve(5 + Columns * (CellWidth + 1));
+        line += QLatin1String("| ");
+        line += QLatin1Char(char('A' + row - 1));
+        line += QLatin1String(" |");
+        for (int col = 1; col <= Columns; ++col) {
+            // Right-justified in its cell; a longer text is kept whole.
+            const QString text = cell(col, row);
+            if (text.size() < CellWidth)
+                line.resize(line.size() + CellWidth - text.size(), QLatin1Char(' '));
+            line += text;
+            line += QLatin1Char('|');
+        }
         lines.append(line);
     }
 }
@@ -72,8 +83,13 @@ void appendSamples(QStringList& lines, const TextGrid& samples)
                             .arg(n)
                             .arg(quantityText.trimmed())
                             .arg(MaxQuantity));
-        for (int k = 1; k <= quantity; ++k)
-            line += QStringLiteral(" [") + number + QLatin1Char('.') + QString::number(k) + QLatin1Char(']');
+        for (int k = 1; k <= quantity; ++k) {
+            line += QLatin1String(" [");
+            line += number;
+            line += QLatin1Char('.');
+            line += QString::number(k);
+            line += QLatin1Char(']');
+        }
         lines.append(line);
     }
 }
@@ -104,19 +120,46 @@ QString sampleName(const QString& layout, const TextGrid& samples)
     return number && *number >= 1 && *number < samples.rows() ? samples.cell(1, *number) : QString();
 }
 
-void appendList(QStringList& lines, List list, const Project& project)
+// The wells' texts as the protocol prints them, made once for the table and the three lists.
+class ShownTexts
+{
+public:
+    explicit ShownTexts(const Project& project)
+    {
+        for (int col = 1; col <= Columns; ++col)
+            for (int row = 1; row <= Rows; ++row)
+                m_texts[size_t((col - 1) * Rows + row - 1)] = project.resultWells().at(col, row).shownText();
+    }
+    const QString& at(int col, int row) const { return m_texts[size_t((col - 1) * Rows + row - 1)]; }
+
+private:
+    std::array<QString, Rows * Columns> m_texts;
+};
+
+void appendList(QStringList& lines, List list, const Project& project, const ShownTexts& shown)
 {
     const TextGrid& layout = project.plateLayout();
     for (int row = 1; row <= Rows; ++row) {
         for (int col = 1; col <= Columns; ++col) {
             const WellResult& well = project.resultWells().at(col, row);
-            const QString r = well.shownText();
+            const QString& r = shown.at(col, row);
             const QString l = layout.cell(col, row);
             if (!listed(list, well, r, l))
                 continue;
-            lines.append(blanks(6) + QLatin1Char('[') + TextGrid::rowLetter(row) + QLatin1Char(',')
-                         + QString::number(col) + QStringLiteral("] - ") + r + QStringLiteral(" ([") + l
-                         + QStringLiteral("] ") + sampleName(l, project.sampleTable()) + QLatin1Char(')'));
+            QString line;
+            line.reserve(64);
+            line += QLatin1String("      [");
+            line += QLatin1Char(char('A' + row - 1));
+            line += QLatin1Char(',');
+            line += QString::number(col);
+            line += QLatin1String("] - ");
+            line += r;
+            line += QLatin1String(" ([");
+            line += l;
+            line += QLatin1String("] ");
+            line += sampleName(l, project.sampleTable());
+            line += QLatin1Char(')');
+            lines.append(line);
         }
     }
 }
@@ -134,21 +177,21 @@ QByteArray protocolBytes(const Project& project)
     appendSamples(lines, project.sampleTable());
     lines << QString() << QStringLiteral("Данные оптических плотностей:") + blanks(51) << underscoreLine()
           << headerLine() << hyphenLine();
-    appendTable(lines, [&](int col, int row) { return project.resultWells().at(col, row).shownText(); });
+    const ShownTexts shown(project);
+    appendTable(lines, [&](int col, int row) { return shown.at(col, row); });
     lines << hyphenLine() << blankLine() << blankLine() << QStringLiteral("Результаты:") + blanks(92) << blankLine()
           << blanks(5) + QStringLiteral("Положительные:") + blanks(84);
-    appendList(lines, List::Positive, project);
+    appendList(lines, List::Positive, project, shown);
     lines << blankLine() << blanks(5) + QStringLiteral("Отрицательные:") + blanks(84);
-    appendList(lines, List::Negative, project);
+    appendList(lines, List::Negative, project, shown);
     lines << blankLine() << blanks(5) + QStringLiteral("Сомнительные:") + blanks(85);
-    appendList(lines, List::Doubtful, project);
+    appendList(lines, List::Doubtful, project, shown);
     lines << blankLine() << blankLine() << blankLine() << blankLine()
           << QStringLiteral(" ________________________/") + project.executor() + QLatin1Char('/')
           << blanks(10) + QStringLiteral("подпись") + blanks(78);
 
     // A paper protocol: a character the code page cannot hold prints as "?".
-    QString unused;
-    return files::toWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), '?', &unused);
+    return files::toWindows1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), '?', nullptr);
 }
 
 void writeProtocol(const Project& project, const QString& path)

@@ -4,12 +4,16 @@
 #include "archive/sqlerror.h"
 #include "support/texts.h"
 
+#include "core/archive/sha256.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace pleq;
@@ -224,6 +228,58 @@ private Q_SLOTS:
         withoutProtocol.protocol = QByteArray("");
         QCOMPARE(runHash(withoutProtocol, QByteArray()),
                  QByteArray("67ba59f9c0a8cdb695fabdb09511967be74d1c1082565aa81b6cddee35b242bb"));
+    }
+
+    // The digest of the chain, on the processor's SHA instructions where it has
+    // them and in plain C++: the test vectors of FIPS 180-4, fed whole and in
+    // pieces that cross the 64-byte blocks.
+    void sha256_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("empty") << QByteArray() << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow("abc") << QByteArray("abc") << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow("448 bits: two blocks of padding")
+            << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+            << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+        QTest::newRow("896 bits")
+            << QByteArray("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu")
+            << QByteArray("cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
+        QTest::newRow("a million a") << QByteArray(1000000, 'a') << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+        // clang-format on
+    }
+
+    void sha256()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, digest);
+        for (const Sha256::Instructions instructions : {Sha256::Instructions::Best, Sha256::Instructions::Portable}) {
+            Sha256 whole(instructions);
+            whole.addData(message);
+            QCOMPARE(whole.result().toHex(), digest);
+            for (const qsizetype piece : {1, 7, 63, 64, 65, 997}) {
+                Sha256 pieces(instructions);
+                for (qsizetype at = 0; at < message.size(); at += piece)
+                    pieces.addData(QByteArrayView(message).sliced(at, std::min(piece, message.size() - at)));
+                QCOMPARE(pieces.result().toHex(), digest);
+            }
+        }
+    }
+
+    // Every length of the last block's padding, against Qt's own implementation.
+    void sha256EveryLength()
+    {
+        QByteArray message;
+        for (int length = 0; length <= 200; ++length) {
+            for (const Sha256::Instructions instructions :
+                 {Sha256::Instructions::Best, Sha256::Instructions::Portable}) {
+                Sha256 sha(instructions);
+                sha.addData(message);
+                QCOMPARE(sha.result(), QCryptographicHash::hash(message, QCryptographicHash::Sha256));
+            }
+            message += char(length * 37 + 11);
+        }
     }
 
     // Every field is in the hash: a change of any one of them changes it.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void saveFailures();
     void codePage_data();
     void codePage();
+    void everyByte();
     void unrepresentable_data();
     void unrepresentable();
 };
@@ -542,6 +544,22 @@ void TestProjectFile::codePage()
     QCOMPARE(unrepresentable, QString());
 }
 
+// Every byte reads as a character of its own that writes back as that byte.
+void TestProjectFile::everyByte()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += char(b);
+    const QString text = files::fromWindows1251(bytes);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    QString unrepresentable;
+    QCOMPARE(files::toWindows1251(text, '?', &unrepresentable), bytes);
+    QCOMPARE(unrepresentable, QString());
+    QByteArray appended("head ");
+    files::appendWindows1251(appended, text, '?', nullptr);
+    QCOMPARE(appended, QByteArray("head ") + bytes);
+}
+
 void TestProjectFile::unrepresentable_data()
 {
     // clang-format off
@@ -553,6 +571,15 @@ void TestProjectFile::unrepresentable_data()
     QTest::newRow("the first of two named") << QStringLiteral("Ω日") << QByteArray("??") << QStringLiteral("Ω");
     QTest::newRow("a lone surrogate at the end") << (QStringLiteral("x") + QChar(0xD83D)) << QByteArray("x?")
                                                  << QString(QChar(0xD83D));
+    QTest::newRow("a lone low surrogate") << (QChar(0xDE00) + QStringLiteral("я")) << QByteArray("?\xFF")
+                                          << QString(QChar(0xDE00));
+    // Beside characters the code page holds: Ѐ before Ё, ѐ before ё, ¥ between ¤ and ¦.
+    QTest::newRow("U+0400, U+0450, U+00A5") << QStringLiteral("\u0400\u0450\u00A5") << QByteArray("???")
+                                            << QStringLiteral("\u0400");
+    QTest::newRow("U+0080, the byte 0x80's own code") << QStringLiteral("\u0080\u0402") << QByteArray("?\x80")
+                                                      << QStringLiteral("\u0080");
+    QTest::newRow("U+2123, past ™ (0x99)") << QStringLiteral("\u2122\u2123") << QByteArray("\x99?")
+                                           << QStringLiteral("\u2123");
     // clang-format on
 }
 
