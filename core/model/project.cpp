@@ -151,11 +151,6 @@ void Project::setLabelVisible(Label l, bool visible)
     Q_EMIT labelsChanged();
 }
 
-void Project::setPortNumber(int number)
-{
-    m_portNumber = number;
-}
-
 void Project::appendLog(const QString& line)
 {
     m_log.append(line);

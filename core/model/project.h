@@ -96,9 +96,7 @@ public:
     void setLabelColor(Label l, LabelColor color);
     void setLabelVisible(Label l, bool visible);
 
-    // --- process-wide ---
-    int portNumber() const { return m_portNumber; }
-    void setPortNumber(int number);
+    // --- the reader log ---
     const QStringList& readerLog() const { return m_log; }
     void appendLog(const QString& line);
 
@@ -151,7 +149,6 @@ private:
     PlateWells m_resultWells;
 
     std::array<SummaryLabel, LabelCount> m_labels;
-    int m_portNumber = 0;
     QStringList m_log;
     bool m_plateLocked = false;
 };

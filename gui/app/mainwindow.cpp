@@ -128,6 +128,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     projectFrame->resize(qMax(projectFrame->width(), layoutFrame->width()), projectFrame->height());
 
     m_calculationWindow = new CalculationWindow(*m_session, *m_edits);
+    m_calculationWindow->connectReader(m_whole);
     m_calculationWindow->setArchiveSession(m_archive);
     auto* calculationFrame = new WorkWindow(m_calculationWindow, FixedBorder);
     m_mdi->addSubWindow(calculationFrame);
@@ -139,10 +140,11 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     m_readerLogWindow->hide();
     m_portDialog = new PortDialog(m_whole.reader(), this);
     m_portDialog->hide();
-    // The reader link: the start and stop buttons and the connection label of
-    // the calculation window, the hidden diagnostic controls, the ways to the
-    // log window, and the stop of a running acquisition when this window closes.
-    new ReaderControls(m_whole, this, *m_calculationWindow, diagnostics, m_readerLogWindow);
+    // The reader link's hidden diagnostic controls, the ways to the log window
+    // and the stop of a running acquisition when this window closes; the
+    // calculation window starts and stops the link itself.
+    auto* readerControls = new ReaderControls(m_whole, this, diagnostics, m_readerLogWindow);
+    connect(m_calculationWindow, &CalculationWindow::readerLogRequested, readerControls, &ReaderControls::showLog);
 
     resize(1132, 672);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

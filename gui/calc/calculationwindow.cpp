@@ -16,8 +16,10 @@
 #include "core/model/project.h"
 #include "gui/commands/windowedits.h"
 #include "gui/commands/gridcommands.h"
+#include "session/session.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,6 +200,32 @@ CalculationWindow::CalculationWindow(CalculationSession& session, EditStack& edi
     showLabels();
     manualEntryChanged();
     connect(&m_project, &Project::labelsChanged, this, &CalculationWindow::showLabels);
+}
+
+void CalculationWindow::connectReader(Session& session)
+{
+    Q_ASSERT(!m_reader);
+    m_reader = &session.reader();
+    connect(m_startButton, &QPushButton::clicked, this, [this] { runCommand(this, [this] { m_reader->start(); }); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] { m_reader->stop(); });
+    connect(&session, &Session::readerConnectionChanged, this, &CalculationWindow::showConnection);
+    connect(&session, &Session::readerAcquiringChanged, this, &CalculationWindow::showAcquiring);
+    // A port error after the start ends the acquisition inside a timer or a
+    // reply; it is shown as the start's errors are.
+    connect(m_reader, &ReaderLink::finished, this, [this](AcquisitionEnd end, const QString& error) {
+        if (end == AcquisitionEnd::Failed)
+            Dialogs::get().error(this, error);
+    });
+    m_connectionLabel->installEventFilter(this);
+    m_connectionLabel->setCursor(Qt::PointingHandCursor);
+    m_connectionLabel->setToolTip(QStringLiteral("Журнал ридера (Ctrl+L)"));
+}
+
+bool CalculationWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_connectionLabel && event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT readerLogRequested();
+    return QWidget::eventFilter(watched, event);
 }
 
 // "Данные оптических плотностей": the density grid, the connection label,
@@ -430,6 +458,20 @@ void CalculationWindow::showLabels()
         label->setPalette(palette);
         label->setVisible(state.visible);
     }
+}
+
+void CalculationWindow::showConnection(bool established)
+{
+    m_connectionLabel->setText(established ? QStringLiteral("Установлено") : QStringLiteral("Нет"));
+    QPalette palette = m_connectionLabel->palette();
+    palette.setColor(QPalette::WindowText, established ? Green : Red);
+    m_connectionLabel->setPalette(palette);
+}
+
+void CalculationWindow::showAcquiring(bool running)
+{
+    m_startButton->setEnabled(!running);
+    m_stopButton->setVisible(running);
 }
 
 // "Ручной ввод": without it no typed character reaches the densities; the

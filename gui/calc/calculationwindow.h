@@ -21,14 +21,17 @@ class EditStack;
 class GridView;
 class Project;
 class ProtocolWindow;
+class ReaderLink;
+class Session;
 
 // CalculationWindow, "Расчет": the densities of the plate (typed in while "Ручной ввод" is
-// checked, or fetched by the reader link, which drives "Получить данные",
-// "Прервать" and the connection label), the coloured result grid and the ten
-// summary labels of the last calculation. The run goes to the session, which
-// keeps it while the plate is as it left it; the densities change only through
-// the undo stack. While the plate is locked nothing here changes the
-// densities or the results.
+// checked, or fetched by the session's reader link: "Получить данные" and
+// "Прервать" start and stop it, and they, the connection label and the error
+// box of a failed acquisition follow the link's state as the session signals
+// it), the coloured result grid and the ten summary slots of the last
+// calculation. The run goes to the session, which keeps it while the plate is
+// as it left it; the densities change only through the undo stack. While the
+// plate is locked nothing here changes the densities or the results.
 class CalculationWindow : public QWidget
 {
     Q_OBJECT
@@ -42,11 +45,18 @@ public:
 
     // The archive "Протокол" stores each run in; none: the protocol only.
     void setArchiveSession(ArchiveSession* session) { m_archive = session; }
+    // The session whose reader link "Получить данные" and "Прервать" start
+    // and stop; the buttons, the connection label and the error box of a
+    // failed acquisition follow the link's state as the session signals it.
+    // Without it they stay as they are.
+    void connectReader(Session& session);
 
-    // The reader link's controls.
-    QPushButton* startButton() const { return m_startButton; }
-    QPushButton* stopButton() const { return m_stopButton; }
-    QLabel* connectionLabel() const { return m_connectionLabel; }
+Q_SIGNALS:
+    // A click on the connection label: the reader's log is wanted.
+    void readerLogRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The window's parts, one per group box.
@@ -62,9 +72,12 @@ private:
     void showLabels();
     void manualEntryChanged();
     void setPlateLocked(bool locked);
+    void showConnection(bool established);
+    void showAcquiring(bool running);
 
     CalculationSession& m_session;
     EditStack& m_edits;
+    ReaderLink* m_reader = nullptr;
     Project& m_project;
     DensityView* m_densityGrid;
     GridView* m_resultGrid;

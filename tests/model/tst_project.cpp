@@ -30,7 +30,6 @@ void TestProject::initialState()
     QCOMPARE(p.plateName(), QStringLiteral("Новый"));
     QVERIFY(!p.horizontal());
     QCOMPARE(p.material(), Material::Serum);
-    QCOMPARE(p.portNumber(), 0);
     // Headers of the three plate grids; the corners keep their blank form.
     for (const TextGrid* g : {&p.plateLayout(), &p.densityTable(), &p.resultTable()}) {
         QCOMPARE(g->cell(12, 0), QStringLiteral("12"));
@@ -72,7 +71,7 @@ void TestProject::kitChange()
     QTEST(p.kitCode(), "code");
     QTEST(p.materialOffered(), "material");
     QTEST(p.horizontalOffered(), "horizontalOffered");
-    QVERIFY(!p.horizontal());  // every kit change checks the vertical orientation
+    QVERIFY(!p.horizontal());               // every kit change checks the vertical orientation
     QCOMPARE(p.material(), Material::Milk); // and keeps the material's item
     QCOMPARE(p.caption(), QStringLiteral("Проект [") + kitRows().at(index) + QStringLiteral("]"));
 }

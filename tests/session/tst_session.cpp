@@ -203,7 +203,7 @@ void TestSession::controlsFollowTheLink()
     CalculationWindow* calculation = window.calculationWindow();
     QPushButton* start = buttonOf(calculation, QStringLiteral("Получить данные"));
     QPushButton* stop = buttonOf(calculation, QStringLiteral("Прервать"));
-    QLabel* label = calculation->connectionLabel();
+    QLabel* label = calculation->findChild<QLabel*>(QStringLiteral("calc.connection"));
     QVERIFY(start && stop && label);
     ReaderLink& link = session->reader();
     SimulatedReader reader(link, readerOf(mode));

@@ -21,7 +21,6 @@ inline QStringList projectState(const Project& project)
         QStringLiteral("control count=") + project.controlCount().text(),
         QStringLiteral("repetitions=") + project.repetitions().text(),
         QStringLiteral("material=%1").arg(int(project.material())),
-        QStringLiteral("port=%1").arg(project.portNumber()),
         QStringLiteral("log=") + project.readerLog().join(QLatin1Char('|')),
         QStringLiteral("locked=%1").arg(project.plateLocked()),
     };
