@@ -12,8 +12,8 @@ namespace pleq {
 
 namespace {
 
-constexpr int Rows = Project::PlateRows - 1;       // A..H
-constexpr int Columns = Project::PlateColumns - 1; // 1..12
+constexpr int Rows = PlateGrid::Rows;       // A..H
+constexpr int Columns = PlateGrid::Columns; // 1..12
 constexpr int CellWidth = 7;
 
 // A plate has 96 wells; a larger quantity is no real sample and would only
@@ -53,16 +53,16 @@ QString blankLine()
 void appendTable(QStringList& lines, const std::function<QString(int col, int row)>& cell)
 {
     for (int row = 1; row <= Rows; ++row) {
-        QString line = QStringLiteral("| ") + TextGrid::rowLetter(row) + QStringLiteral(" |");
+        QString line = QStringLiteral("| ") + PlateGrid::rowLetter(row) + QStringLiteral(" |");
         for (int col = 1; col <= Columns; ++col)
             line += cell(col, row).rightJustified(CellWidth, QLatin1Char(' ')) + QLatin1Char('|');
         lines.append(line);
     }
 }
 
-void appendSamples(QStringList& lines, const TextGrid& samples)
+void appendSamples(QStringList& lines, const SampleTable& samples)
 {
-    for (int n = 1; n < samples.rows(); ++n) {
+    for (int n = 1; n <= samples.count(); ++n) {
         const QString number = QString::number(n);
         QString line = number + QStringLiteral(". ") + samples.cell(1, n) + QStringLiteral(" - ");
         const QString quantityText = samples.cell(2, n);
@@ -98,15 +98,15 @@ bool listed(List list, const WellResult& well, const QString& shown, const QStri
 // The name of the sample a listed well belongs to. A layout text that names
 // no sample in the list (a control such as "C-!", a value typed into an
 // empty well " - ", a number past the list or 0) lists the well with no name.
-QString sampleName(const QString& layout, const TextGrid& samples)
+QString sampleName(const QString& layout, const SampleTable& samples)
 {
     const std::optional<int> number = sampleNumber(layout);
-    return number && *number >= 1 && *number < samples.rows() ? samples.cell(1, *number) : QString();
+    return number && *number >= 1 && *number <= samples.count() ? samples.cell(1, *number) : QString();
 }
 
 void appendList(QStringList& lines, List list, const Project& project)
 {
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
     for (int row = 1; row <= Rows; ++row) {
         for (int col = 1; col <= Columns; ++col) {
             const WellResult& well = project.resultWells().at(col, row);
@@ -114,7 +114,7 @@ void appendList(QStringList& lines, List list, const Project& project)
             const QString l = layout.cell(col, row);
             if (!listed(list, well, r, l))
                 continue;
-            lines.append(blanks(6) + QLatin1Char('[') + TextGrid::rowLetter(row) + QLatin1Char(',')
+            lines.append(blanks(6) + QLatin1Char('[') + PlateGrid::rowLetter(row) + QLatin1Char(',')
                          + QString::number(col) + QStringLiteral("] - ") + r + QStringLiteral(" ([") + l
                          + QStringLiteral("] ") + sampleName(l, project.sampleTable()) + QLatin1Char(')'));
         }
