@@ -136,7 +136,7 @@ public:
                        return QStringLiteral("(?,%1,%2,'%3',?,?,?,?,?,?)")
                            .arg(col)
                            .arg(row)
-                           .arg(TextGrid::rowLetter(row) + QString::number(col));
+                           .arg(PlateGrid::rowLetter(row) + QString::number(col));
                    })
         , m_wells(db, name, wellsHead(), [](int) { return placeholders(10); })
         , m_samples(db, name, QStringLiteral("INSERT INTO run_samples (seq, position, number, name, quantity) VALUES "),

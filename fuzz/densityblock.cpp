@@ -26,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(well.col >= 1 && well.col <= 12 && well.row >= 1 && well.row <= 8 && well.text.isEmpty());
     pleq::restoreDensityCells(project, result.previous);
     pleq::Project empty;
-    FUZZ_CHECK(project.densityTable().columnMajorTexts() == empty.densityTable().columnMajorTexts());
+    FUZZ_CHECK(project.densityTable() == empty.densityTable());
 
     // The cells copied as a block split back into the same cells.
     qsizetype width = 0;
     for (const QStringList& cells : rows)
         width = std::max(width, cells.size());
-    if (rows.isEmpty() || rows.size() > 64 || width > 64)
+    if (rows.isEmpty() || rows.size() > pleq::PlateGrid::Rows || width > pleq::PlateGrid::Columns)
         return 0;
-    pleq::TextGrid grid(int(width) + 1, int(rows.size()) + 1);
+    pleq::PlateGrid grid;
     QList<QStringList> square;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         QStringList cells = rows[r];

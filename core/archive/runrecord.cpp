@@ -19,7 +19,7 @@ namespace pleq {
 
 QString ArchivedWell::name() const
 {
-    return TextGrid::rowLetter(row) + QString::number(col);
+    return PlateGrid::rowLetter(row) + QString::number(col);
 }
 
 RunIdentity RunIdentity::ofThisWorkstation()
@@ -85,9 +85,9 @@ RunRecord makeRunRecord(const Project& project, const PlateResult* run, const QD
         record.wells.push_back(well);
     });
 
-    const TextGrid& samples = project.sampleTable();
-    for (int row = 1; row < samples.rows(); ++row)
-        record.samples.push_back({samples.cell(0, row), samples.cell(1, row), samples.cell(2, row)});
+    const SampleTable& samples = project.sampleTable();
+    for (int row = 1; row <= samples.count(); ++row)
+        record.samples.push_back({samples.sample(row).number, samples.sample(row).name, samples.sample(row).quantity});
 
     for (int i = 0; i < LabelCount; ++i)
         record.labels[size_t(i)] = project.label(Label(i));

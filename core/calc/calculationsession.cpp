@@ -1,7 +1,6 @@
 #include "core/calc/calculationsession.h"
 
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
 
 namespace pleq {
 
@@ -9,11 +8,9 @@ CalculationSession::CalculationSession(Project& project, QObject* parent)
     : QObject(parent)
     , m_project(project)
 {
-    const TextGrid* plate[] = {&m_project.plateLayout(), &m_project.densityTable(), &m_project.resultTable()};
-    for (const TextGrid* grid : plate) {
-        connect(grid, &TextGrid::dataChanged, this, &CalculationSession::forget);
-        connect(grid, &TextGrid::modelReset, this, &CalculationSession::forget);
-    }
+    for (auto changed : {&Project::plateLayoutChanged, &Project::densityTableChanged, &Project::resultTableChanged,
+                         &Project::gridsReplaced})
+        connect(&m_project, changed, this, &CalculationSession::forget);
     connect(&m_project, &Project::kitChanged, this, &CalculationSession::forget);
     // Kits 04 and 05 calculate by the material; the plate name or the
     // executor may change without it.

@@ -38,7 +38,7 @@ int firstWellParity(const Project& project)
 void calculateKit01(Project& project, const MessageSink& message)
 {
     DensityMatrix values = readDensities(project.densityTable());
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
     const double sPlus = controlValue(values, layout, u"S+");
     const double sPlus2 = controlValue(values, layout, u"S+!");
     const double rPlus = controlValue(values, layout, u"R+");

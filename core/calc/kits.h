@@ -5,7 +5,7 @@
 namespace pleq {
 
 class DensityMatrix;
-class TextGrid;
+class PlateGrid;
 
 // The five kit procedures. Each reads the densities and the plate layout,
 // writes the summary labels it uses, passes every failed validity check to
@@ -20,6 +20,6 @@ void calculateKit05(Project& project, const MessageSink& message);
 // Kit 05's difference of the wells whose layout text is `text`: the absolute
 // value of the first such well minus the absolute values of the others, in
 // scan order, taken absolute; 99 when no well has that text.
-double kit05Delta(const DensityMatrix& densities, const TextGrid& layout, const QString& text);
+double kit05Delta(const DensityMatrix& densities, const PlateGrid& layout, const QString& text);
 
 } // namespace pleq

@@ -53,7 +53,7 @@ const Kit0203& kit03()
 void run(const Kit0203& kit, Project& project, const MessageSink& message)
 {
     DensityMatrix values = readDensities(project.densityTable());
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
     const double cPlus = controlValue(values, layout, u"C+");
     const double cMinus = controlValue(values, layout, u"C-");
     const double o = kit.kit03 ? controlValue(values, layout, u"O") : 0;

@@ -28,7 +28,7 @@ void hideThirdAndFourth(Project& project)
 void calculateKit04(Project& project, const MessageSink& message)
 {
     DensityMatrix values = readDensities(project.densityTable());
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
 
     // The sums run as doubles; each is halved whatever the number of wells.
     double sumPlus = 0;
@@ -97,7 +97,7 @@ void calculateKit04(Project& project, const MessageSink& message)
     writeResults(project, values, true);
 }
 
-double kit05Delta(const DensityMatrix& densities, const TextGrid& layout, const QString& text)
+double kit05Delta(const DensityMatrix& densities, const PlateGrid& layout, const QString& text)
 {
     // The accumulator is a double; a well counts as the first while it holds −99.
     double accumulator = -99;
@@ -116,7 +116,7 @@ double kit05Delta(const DensityMatrix& densities, const TextGrid& layout, const 
 void calculateKit05(Project& project, const MessageSink& message)
 {
     DensityMatrix values = readDensities(project.densityTable());
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
 
     // The first two "C+" and the first two "C+!" wells; −99 stands for a missing one.
     double plus[2] = {-99, -99};

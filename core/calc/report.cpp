@@ -51,7 +51,7 @@ QString jsonNumber(double value)
 
 QString wellName(int col, int row)
 {
-    return TextGrid::rowLetter(row) + QString::number(col);
+    return PlateGrid::rowLetter(row) + QString::number(col);
 }
 
 } // namespace
@@ -127,7 +127,7 @@ QString calculationText(const Project& project, const PlateResult& result)
         text += QStringLiteral(" %1").arg(col, -10);
     text += QLatin1Char('\n');
     for (int row = 1; row <= 8; ++row) {
-        text += QStringLiteral("  ") + TextGrid::rowLetter(row);
+        text += QStringLiteral("  ") + PlateGrid::rowLetter(row);
         for (int col = 1; col <= 12; ++col) {
             const QString& layoutText = project.plateLayout().cell(col, row);
             QString shown = drawnWell(result.well(col, row).result, layoutText, false).text;

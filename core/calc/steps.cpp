@@ -97,14 +97,14 @@ double readDensity(const QString& text)
     return density;
 }
 
-DensityMatrix readDensities(const TextGrid& densities)
+DensityMatrix readDensities(const PlateGrid& densities)
 {
     DensityMatrix matrix;
     forEachWell([&](int col, int row) { matrix.at(col, row) = readDensity(densities.cell(col, row)); });
     return matrix;
 }
 
-double controlValue(const DensityMatrix& densities, const TextGrid& layout, QStringView name)
+double controlValue(const DensityMatrix& densities, const PlateGrid& layout, QStringView name)
 {
     double value = 0;
     forEachWell([&](int col, int row) {

@@ -11,7 +11,7 @@
 namespace pleq {
 
 class Project;
-class TextGrid;
+class PlateGrid;
 
 // The densities of one run, one double per well, addressed [col][row] like the
 // grids (1..12, 1..8). The kit procedures mark it in place: a negative well is
@@ -41,11 +41,11 @@ template<typename Fn> void forEachWell(Fn&& fn)
 // full stop), an optional exponent after E or e; no thousands separators.
 // Anything else, or a value beyond the double's range, throws notAFloat(text).
 double readDensity(const QString& text);
-DensityMatrix readDensities(const TextGrid& densities);
+DensityMatrix readDensities(const PlateGrid& densities);
 
 // The value of the last well in scan order whose layout text is exactly
 // `name`; 0 when there is none.
-double controlValue(const DensityMatrix& densities, const TextGrid& layout, QStringView name);
+double controlValue(const DensityMatrix& densities, const PlateGrid& layout, QStringView name);
 
 // The result of a well for its marked value v: negative when v < 0 (the
 // number is |v|), with `doubtfulStep` (kits 02 to 05) doubtful when v > 10

@@ -51,9 +51,9 @@ QString kitName(const QString& row)
     return dash < 0 ? row : row.mid(dash + 3);
 }
 
-QString sampleName(const std::optional<int>& number, const TextGrid& samples)
+QString sampleName(const std::optional<int>& number, const SampleTable& samples)
 {
-    return number && *number >= 1 && *number < samples.rows() ? samples.cell(1, *number) : QString();
+    return number && *number >= 1 && *number <= samples.count() ? samples.cell(1, *number) : QString();
 }
 
 // Validity messages break their lines with LF CR; one field takes them on one line.
@@ -126,7 +126,7 @@ QByteArray resultsCsv(const Project& project, const PlateResult& result, const Q
             const PlateWell& w = result.well(col, row);
             csv +=
                 line({project.plateName(), exported, project.executor(), kit.code(), kitName(kit.rowText()), material,
-                      TextGrid::rowLetter(row) + QString::number(col), layout, QLatin1String(kindName(w.kind)),
+                      PlateGrid::rowLetter(row) + QString::number(col), layout, QLatin1String(kindName(w.kind)),
                       w.sample ? QString::number(*w.sample) : QString(), sampleName(w.sample, project.sampleTable()),
                       density(project.densityTable().cell(col, row), decimal),
                       w.result.value ? number(*w.result.value, decimal) : QString(),

@@ -24,8 +24,11 @@ constexpr int VerticalLine = 124;
 constexpr int ControlCountLine = 125;
 constexpr int RepetitionsLine = 126;
 constexpr int SampleCountLine = 127;
-constexpr int SamplesLine = 128;                                       // 3 * (N + 1) lines, column by column
-constexpr int PlateCells = Project::PlateColumns * Project::PlateRows; // 117
+constexpr int SamplesLine = 128; // 3 * (N + 1) lines, column by column
+// A plate grid in the file: its wells and its header cells, 13 x 9.
+constexpr int PlateFileColumns = PlateGrid::Columns + 1;
+constexpr int PlateFileRows = PlateGrid::Rows + 1;
+constexpr int PlateCells = PlateFileColumns * PlateFileRows; // 117
 
 const QString True = QStringLiteral("TRUE");
 const QString False = QStringLiteral("FALSE");
@@ -35,7 +38,48 @@ constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
 QString wellName(int col, int row)
 {
-    return TextGrid::rowLetter(row) + QString::number(col);
+    return PlateGrid::rowLetter(row) + QString::number(col);
+}
+
+// The header cells of a plate grid in the file's order: the corner, "A".."H", "1".."12".
+QStringList plateHeaders(const QString& corner)
+{
+    QStringList texts{corner};
+    for (int row = 1; row <= PlateGrid::Rows; ++row)
+        texts.append(PlateGrid::rowLetter(row));
+    for (int col = 1; col <= PlateGrid::Columns; ++col)
+        texts.append(QString::number(col));
+    return texts;
+}
+
+QStringList sampleHeaders()
+{
+    return {SampleTable::headerText(0), SampleTable::headerText(1), SampleTable::headerText(2)};
+}
+
+// A grid's header texts as a file holds them, when they are not the standard ones.
+QStringList keptHeaders(const QStringList& texts, const QStringList& standard)
+{
+    return texts == standard ? QStringList() : texts;
+}
+
+// A plate grid from its 117 cells, column by column.
+PlateGrid plateFromFile(const QStringList& cells, const QString& corner)
+{
+    PlateGrid grid;
+    QStringList headers;
+    int k = 0;
+    for (int col = 0; col < PlateFileColumns; ++col) {
+        for (int row = 0; row < PlateFileRows; ++row) {
+            const QString& text = cells.at(k++);
+            if (col == 0 || row == 0)
+                headers.append(text);
+            else
+                grid.setCell(col, row, text);
+        }
+    }
+    grid.setFileHeaders(keptHeaders(headers, plateHeaders(corner)));
+    return grid;
 }
 
 QString plateCellName(const QString& grid, int col, int row)
@@ -77,11 +121,14 @@ public:
         m_bytes += "\r\n";
         ++m_lines;
     }
-    void addPlate(const TextGrid& grid, const QString& name)
+    void addPlate(const PlateGrid& grid, const QString& corner, const QString& name)
     {
-        for (int col = 0; col < Project::PlateColumns; ++col)
-            for (int row = 0; row < Project::PlateRows; ++row)
-                add(grid.cell(col, row), [&] { return plateCellName(name, col, row); });
+        const QStringList headers = grid.fileHeaders().isEmpty() ? plateHeaders(corner) : grid.fileHeaders();
+        int h = 0;
+        for (int col = 0; col < PlateFileColumns; ++col)
+            for (int row = 0; row < PlateFileRows; ++row)
+                add(col == 0 || row == 0 ? headers.at(h++) : grid.cell(col, row),
+                    [&] { return plateCellName(name, col, row); });
     }
     void reserve(qsizetype size) { m_bytes.reserve(size); }
     const QByteArray& bytes() const { return m_bytes; }
@@ -171,9 +218,7 @@ FileContent parse(const QByteArray& bytes)
     const auto named = [](const char* field) { return [field] { return QLatin1String(field); }; };
     // The i-th cell of a plate grid as the file holds it, column by column.
     const auto plateCell = [](const char* grid) {
-        return [grid](int i) {
-            return plateCellName(QLatin1String(grid), i / Project::PlateRows, i % Project::PlateRows);
-        };
+        return [grid](int i) { return plateCellName(QLatin1String(grid), i / PlateFileRows, i % PlateFileRows); };
     };
     c.executor = lines.value(ExecutorLine, named("executor name"));
 
@@ -235,7 +280,7 @@ QByteArray writeProjectFile(const Project& project)
     w.reserve(4096); // a full plate's file is some 2 KB
     w.add(project.executor(), QStringLiteral("executor name"));
     w.add(project.kitRow(), QStringLiteral("kit"));
-    w.addPlate(project.plateLayout(), QStringLiteral("plate layout"));
+    w.addPlate(project.plateLayout(), Project::EmptyWell, QStringLiteral("plate layout"));
     w.add(project.plateName(), QStringLiteral("plate name"));
     w.add(project.firstRow().text(), QStringLiteral("first well row"));
     w.add(project.firstColumn().text(), QStringLiteral("first well column"));
@@ -244,17 +289,19 @@ QByteArray writeProjectFile(const Project& project)
     w.add(project.controlCount().text(), QStringLiteral("control count"));
     w.add(project.repetitions().text(), QStringLiteral("repetitions"));
 
-    const TextGrid& samples = project.sampleTable();
-    const int n = samples.rows();
-    if (n < 2) // such a file would not open again
+    const SampleTable& samples = project.sampleTable();
+    const int n = samples.count() + 1; // the header row and the samples
+    if (n < 2)                         // such a file would not open again
         throw Error(QStringLiteral("The project cannot be saved: the sample list has no sample row"));
     w.add(QString::number(n), {});
-    for (int col = 0; col < 3; ++col) {
-        for (int row = 0; row < n; ++row)
+    const QStringList headers = samples.fileHeaders().isEmpty() ? sampleHeaders() : samples.fileHeaders();
+    for (int col = 0; col < SampleTable::Columns; ++col) {
+        w.add(headers.at(col), [&] { return sampleCellName(col, 0); });
+        for (int row = 1; row < n; ++row)
             w.add(samples.cell(col, row), [&] { return sampleCellName(col, row); });
         w.add(QString(), {}); // the row past the last sample
     }
-    w.addPlate(project.densityTable(), QStringLiteral("density table"));
+    w.addPlate(project.densityTable(), QString(), QStringLiteral("density table"));
     w.add(project.material() == Material::Milk ? QStringLiteral("1") : QStringLiteral("0"), {});
     w.add(project.material() == Material::Serum ? QStringLiteral("1") : QStringLiteral("0"), {});
     Q_ASSERT(w.lines() == 249 + 3 * n);
@@ -267,13 +314,18 @@ void readProjectFile(Project& project, const QByteArray& bytes)
 
     project.resetLabels();
     project.setExecutor(c.executor);
-    project.plateLayout().assign(Project::PlateRows, c.layout);
     project.setPlateName(c.plateName);
     project.setFirstWell({FirstRow::fromText(c.firstRow), FirstColumn::fromText(c.firstColumn)});
     project.setControlCount(ControlCount::fromText(c.controlCount));
     project.setRepetitions(Repetitions::fromText(c.repetitions));
-    project.sampleTable().assign(c.sampleRows, c.samples);
-    project.densityTable().assign(Project::PlateRows, c.densities);
+
+    // The file's header cells are kept only where they are not the standard ones.
+    SampleTable samples;
+    const int n = c.sampleRows;
+    for (int row = 1; row < n; ++row)
+        samples.append({c.samples.at(row), c.samples.at(n + row), c.samples.at(2 * n + row)});
+    samples.setFileHeaders(keptHeaders({c.samples.at(0), c.samples.at(n), c.samples.at(2 * n)}, sampleHeaders()));
+    project.replaceGrids(plateFromFile(c.layout, Project::EmptyWell), samples, plateFromFile(c.densities, QString()));
 
     project.fillEmptyResults();
 

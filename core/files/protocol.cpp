@@ -13,8 +13,8 @@ namespace pleq {
 
 namespace {
 
-constexpr int Rows = Project::PlateRows - 1;       // A..H
-constexpr int Columns = Project::PlateColumns - 1; // 1..12
+constexpr int Rows = PlateGrid::Rows;       // A..H
+constexpr int Columns = PlateGrid::Columns; // 1..12
 constexpr int CellWidth = 7;
 
 // A plate has 96 wells; a larger quantity is no real sample and would only
@@ -71,9 +71,9 @@ void appendTable(QStringList& lines, const std::function<QString(int col, int ro
     }
 }
 
-void appendSamples(QStringList& lines, const TextGrid& samples)
+void appendSamples(QStringList& lines, const SampleTable& samples)
 {
-    for (int n = 1; n < samples.rows(); ++n) {
+    for (int n = 1; n <= samples.count(); ++n) {
         const QString number = QString::number(n);
         QString line = number + QStringLiteral(". ") + samples.cell(1, n) + QStringLiteral(" - ");
         const QString quantityText = samples.cell(2, n);
@@ -114,10 +114,10 @@ bool listed(List list, const WellResult& well, const QString& shown, const QStri
 // The name of the sample a listed well belongs to. A layout text that names
 // no sample in the list (a control such as "C-!", a value typed into an
 // empty well " - ", a number past the list or 0) lists the well with no name.
-QString sampleName(const QString& layout, const TextGrid& samples)
+QString sampleName(const QString& layout, const SampleTable& samples)
 {
     const std::optional<int> number = sampleNumber(layout);
-    return number && *number >= 1 && *number < samples.rows() ? samples.cell(1, *number) : QString();
+    return number && *number >= 1 && *number <= samples.count() ? samples.cell(1, *number) : QString();
 }
 
 // The wells' texts as the protocol prints them, made once for the table and the three lists.
@@ -138,7 +138,7 @@ private:
 
 void appendList(QStringList& lines, List list, const Project& project, const ShownTexts& shown)
 {
-    const TextGrid& layout = project.plateLayout();
+    const PlateGrid& layout = project.plateLayout();
     for (int row = 1; row <= Rows; ++row) {
         for (int col = 1; col <= Columns; ++col) {
             const WellResult& well = project.resultWells().at(col, row);

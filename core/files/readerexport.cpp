@@ -459,8 +459,8 @@ QString importDensities(Project& project, const QString& path, ImportChoice choi
     const ReaderExport plate = parseReaderExport(readFile(path, MaxExportSize), path, choice);
 
     // As the acquisition does: only the wells the layout uses take a density.
-    TextGrid& densities = project.densityTable();
-    const TextGrid& layout = project.plateLayout();
+    PlateGrid densities = project.densityTable();
+    const PlateGrid& layout = project.plateLayout();
     const auto laidOut = [&](const QString& well) {
         return layout.cell(well.mid(1).toInt(), well.at(0).unicode() - 'A' + 1) != Project::EmptyWell;
     };
@@ -495,6 +495,7 @@ QString importDensities(Project& project, const QString& path, ImportChoice choi
             written += text.isEmpty() ? 0 : 1;
         }
     }
+    project.setDensityTable(densities);
     QStringList empty;
     for (const MarkedWell& m : plate.markedWells) {
         if (laidOut(m.well))

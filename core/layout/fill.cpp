@@ -33,14 +33,21 @@ template<typename Setting> int number(const Setting& setting)
 void fillPlate(Project& project)
 {
     project.ensureUnlocked();
-    TextGrid& plate = project.plateLayout();
     project.fillEmptyLayout();
+    PlateGrid plate = project.plateLayout();
     const int k = number(project.controlCount());
     const int m = number(project.repetitions());
     const int c0 = number(project.firstColumn());
     const int r0 = rowNumber(project.firstRow());
     // Kit 05 has no horizontal rule, whatever the orientation says.
-    applyLayout(kitEntry(project.kit()).layout(project.horizontal()), plate, project.sampleTable(), r0, c0, k, m);
+    // A quantity that is no number ends the fill; the wells laid out before it stay.
+    try {
+        applyLayout(kitEntry(project.kit()).layout(project.horizontal()), plate, project.sampleTable(), r0, c0, k, m);
+    } catch (const Error&) {
+        project.setPlateLayout(plate);
+        throw;
+    }
+    project.setPlateLayout(plate);
 }
 
 } // namespace pleq

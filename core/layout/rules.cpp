@@ -3,7 +3,6 @@
 #include "core/layout/layouttable.h"
 #include "core/model/errors.h"
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
 
 namespace pleq {
 
@@ -18,7 +17,7 @@ constexpr int Columns = 12;
 class Cursor
 {
 public:
-    Cursor(TextGrid& plate, bool horizontal, int r0, int c0)
+    Cursor(PlateGrid& plate, bool horizontal, int r0, int c0)
         : m_plate(plate)
         , m_horizontal(horizontal)
         , m_row(r0)
@@ -71,15 +70,15 @@ private:
             m_plate.setCell(int(col), int(row), text);
     }
 
-    TextGrid& m_plate;
+    PlateGrid& m_plate;
     bool m_horizontal;
     qint64 m_row;
     qint64 m_col;
 };
 
-void runRule(const LayoutTable& rule, TextGrid& plate, const TextGrid& samples, int r0, int c0, int k, int m)
+void runRule(const LayoutTable& rule, PlateGrid& plate, const SampleTable& samples, int r0, int c0, int k, int m)
 {
-    Project::fillEmpty(plate, Project::EmptyWell);
+    plate = PlateGrid(Project::EmptyWell);
     Cursor cursor(plate, rule.horizontal, r0, c0);
 
     for (const ControlGroup& group : rule.controls) {
@@ -95,8 +94,8 @@ void runRule(const LayoutTable& rule, TextGrid& plate, const TextGrid& samples, 
 
     // Every quantity is converted, also after the plate is full: a bad one
     // must still end the fill with its message.
-    for (int i = 1; i < samples.rows(); ++i) {
-        const int q = toInt(samples.cell(2, i));
+    for (int i = 1; i <= samples.count(); ++i) {
+        const int q = toInt(samples.sample(i).quantity);
         for (int j = 1; j <= q && !cursor.pastEnd(); ++j) {
             QString text; // built only once a well of it lands on the plate
             for (int rep = 0; rep < m && !cursor.pastEnd(); ++rep) {
@@ -113,7 +112,7 @@ void runRule(const LayoutTable& rule, TextGrid& plate, const TextGrid& samples, 
 
 } // namespace
 
-void applyLayout(const LayoutTable& table, TextGrid& plate, const TextGrid& samples, int r0, int c0, int k, int m)
+void applyLayout(const LayoutTable& table, PlateGrid& plate, const SampleTable& samples, int r0, int c0, int k, int m)
 {
     runRule(table, plate, samples, r0, c0, k, m);
 }

@@ -2,7 +2,8 @@
 
 namespace pleq {
 
-class TextGrid;
+class PlateGrid;
+class SampleTable;
 struct LayoutTable;
 
 // A layout rule, as a kit's catalogue entry describes it: clears the plate
@@ -12,6 +13,6 @@ struct LayoutTable;
 // (rows 1..N, the row index is the sample number) and writes only the plate
 // map. Wells off the plate are lost without a message. A quantity that is not
 // an integer throws notAnInteger and leaves the wells written so far.
-void applyLayout(const LayoutTable& table, TextGrid& plate, const TextGrid& samples, int r0, int c0, int k, int m);
+void applyLayout(const LayoutTable& table, PlateGrid& plate, const SampleTable& samples, int r0, int c0, int k, int m);
 
 } // namespace pleq

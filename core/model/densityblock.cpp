@@ -9,8 +9,8 @@ namespace pleq {
 
 namespace {
 
-constexpr int LastCol = Project::PlateColumns - 1; // 12
-constexpr int LastRow = Project::PlateRows - 1;    // 8, H
+constexpr int LastCol = PlateGrid::Columns; // 12
+constexpr int LastRow = PlateGrid::Rows;    // 8, H
 
 const QChar Quote = QLatin1Char('"');
 
@@ -51,7 +51,7 @@ std::optional<QList<QStringList>> wholePlate(QList<QStringList> rows)
     bool letters = true;
     for (int r = 0; r < LastRow && letters; ++r)
         letters = rows[r].size() == LastCol + 1
-                  && rows[r].first().compare(TextGrid::rowLetter(r + 1), Qt::CaseInsensitive) == 0;
+                  && rows[r].first().compare(PlateGrid::rowLetter(r + 1), Qt::CaseInsensitive) == 0;
     if (letters)
         for (QStringList& row : rows)
             row.removeFirst();
@@ -135,7 +135,7 @@ QList<QStringList> splitBlock(const QString& text)
     return rows;
 }
 
-QString blockText(const TextGrid& grid, int firstCol, int firstRow, int lastCol, int lastRow)
+QString blockText(const PlateGrid& grid, int firstCol, int firstRow, int lastCol, int lastRow)
 {
     QString text;
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -172,7 +172,7 @@ PasteResult pasteDensities(Project& project, int col, int row, const QString& te
     result.rowsCut = std::max(0, result.blockRows - (LastRow + 1 - row));
     result.columnsCut = std::max(0, result.blockColumns - (LastCol + 1 - col));
 
-    TextGrid& densities = project.densityTable();
+    PlateGrid densities = project.densityTable();
     for (int r = 0; r < result.blockRows; ++r) {
         for (int c = 0; c < rows[r].size(); ++c) {
             const int wellCol = col + c;
@@ -185,6 +185,7 @@ PasteResult pasteDensities(Project& project, int col, int row, const QString& te
             densities.setCell(wellCol, wellRow, rows[r][c]);
         }
     }
+    project.setDensityTable(densities);
     return result;
 }
 
@@ -214,7 +215,7 @@ QString pasteMessage(const PasteResult& result)
 QList<WellText> clearDensityCells(Project& project, const QList<QPoint>& wells)
 {
     project.ensureUnlocked();
-    TextGrid& densities = project.densityTable();
+    PlateGrid densities = project.densityTable();
     QList<WellText> previous;
     for (const QPoint& well : wells) {
         if (well.x() < 1 || well.x() > LastCol || well.y() < 1 || well.y() > LastRow)
@@ -222,17 +223,19 @@ QList<WellText> clearDensityCells(Project& project, const QList<QPoint>& wells)
         previous.append({well.x(), well.y(), densities.cell(well.x(), well.y())});
         densities.setCell(well.x(), well.y(), QString());
     }
+    project.setDensityTable(densities);
     return previous;
 }
 
 void restoreDensityCells(Project& project, const QList<WellText>& wells)
 {
     project.ensureUnlocked();
-    TextGrid& densities = project.densityTable();
+    PlateGrid densities = project.densityTable();
     // Backwards, so that a well named twice gets the text it had first.
     for (auto well = wells.crbegin(); well != wells.crend(); ++well)
         if (well->col >= 1 && well->col <= LastCol && well->row >= 1 && well->row <= LastRow)
             densities.setCell(well->col, well->row, well->text);
+    project.setDensityTable(densities);
 }
 
 } // namespace pleq

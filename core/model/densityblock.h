@@ -8,7 +8,7 @@
 namespace pleq {
 
 class Project;
-class TextGrid;
+class PlateGrid;
 
 // A block of cells as a spreadsheet or a text editor puts it on the
 // clipboard: rows by CR LF, LF or CR (a newline at the end starts no row),
@@ -21,7 +21,7 @@ QList<QStringList> splitBlock(const QString& text);
 // included) as a block: rows by LF, cells by tab, a cell that holds a
 // separator, a newline or begins with a quote in quotes, so that splitBlock
 // gives the same cells back.
-QString blockText(const TextGrid& grid, int firstCol, int firstRow, int lastCol, int lastRow);
+QString blockText(const PlateGrid& grid, int firstCol, int firstRow, int lastCol, int lastRow);
 
 // A density well and its text.
 struct WellText {

@@ -19,43 +19,39 @@ void changeKit(Project& project, Kit kit)
 int addSampleRow(Project& project)
 {
     project.ensureUnlocked();
-    TextGrid& samples = project.sampleTable();
-    const int n = samples.rows();
-    samples.setRows(n + 1);
-    samples.setCell(0, n, QString::number(n));
-    samples.setCell(1, n, QStringLiteral("Проба №") + QString::number(n));
-    samples.setCell(2, n, QStringLiteral("1"));
+    SampleTable samples = project.sampleTable();
+    const int n = samples.count() + 1;
+    samples.append({QString::number(n), QStringLiteral("Проба №") + QString::number(n), QStringLiteral("1")});
+    project.setSampleTable(samples);
     return n;
 }
 
 void deleteSampleRow(Project& project, int row)
 {
     project.ensureUnlocked();
-    TextGrid& samples = project.sampleTable();
-    const int last = samples.rows() - 1;
+    SampleTable samples = project.sampleTable();
+    const int last = samples.count();
     if (row < 1 || row > last)
         return;
     if (last == 1) {
-        samples.setCell(0, 1, QStringLiteral("1"));
-        samples.setCell(1, 1, QStringLiteral("Проба крови №1"));
-        samples.setCell(2, 1, QStringLiteral("1"));
+        samples.sample(1) = {QStringLiteral("1"), QStringLiteral("Проба крови №1"), QStringLiteral("1")};
+        project.setSampleTable(samples);
         return;
     }
-    for (int i = row; i < last; ++i) {
-        samples.setCell(0, i, QString::number(i));
-        samples.setCell(1, i, samples.cell(1, i + 1));
-        samples.setCell(2, i, samples.cell(2, i + 1));
-    }
-    samples.setRows(last);
+    for (int i = row; i < last; ++i)
+        samples.sample(i) = {QString::number(i), samples.sample(i + 1).name, samples.sample(i + 1).quantity};
+    samples.truncate(last - 1);
+    project.setSampleTable(samples);
 }
 
 void clearDensities(Project& project)
 {
     project.ensureUnlocked();
-    TextGrid& densities = project.densityTable();
-    for (int col = 1; col < Project::PlateColumns; ++col)
-        for (int row = 1; row < Project::PlateRows; ++row)
+    PlateGrid densities = project.densityTable();
+    for (int col = 1; col <= PlateGrid::Columns; ++col)
+        for (int row = 1; row <= PlateGrid::Rows; ++row)
             densities.setCell(col, row, QString());
+    project.setDensityTable(densities);
 }
 
 void changeExecutor(Project& project, const QString& name)
@@ -103,13 +99,17 @@ void changeOrientation(Project& project, bool horizontal)
 void changeSampleCell(Project& project, int col, int row, const QString& text)
 {
     project.ensureUnlocked();
-    project.sampleTable().setCell(col, row, text);
+    SampleTable samples = project.sampleTable();
+    samples.setCell(col, row, text);
+    project.setSampleTable(samples);
 }
 
 void changeDensityCell(Project& project, int col, int row, const QString& text)
 {
     project.ensureUnlocked();
-    project.densityTable().setCell(col, row, text);
+    PlateGrid densities = project.densityTable();
+    densities.setCell(col, row, text);
+    project.setDensityTable(densities);
 }
 
 void restoreKit(Project& project, Kit kit, bool horizontal)
@@ -120,37 +120,22 @@ void restoreKit(Project& project, Kit kit, bool horizontal)
     project.setHorizontal(horizontal);
 }
 
-namespace {
-
-void restoreCells(TextGrid& grid, const QStringList& texts)
-{
-    Q_ASSERT(texts.size() % grid.columns() == 0);
-    const int rows = int(texts.size() / grid.columns());
-    grid.setRows(rows);
-    int k = 0;
-    for (int col = 0; col < grid.columns(); ++col)
-        for (int row = 0; row < rows; ++row)
-            grid.setCell(col, row, texts.at(k++));
-}
-
-} // namespace
-
-void restorePlateLayout(Project& project, const QStringList& columnMajorTexts)
+void restorePlateLayout(Project& project, const PlateGrid& layout)
 {
     project.ensureUnlocked();
-    restoreCells(project.plateLayout(), columnMajorTexts);
+    project.setPlateLayout(layout);
 }
 
-void restoreSampleTable(Project& project, const QStringList& columnMajorTexts)
+void restoreSampleTable(Project& project, const SampleTable& samples)
 {
     project.ensureUnlocked();
-    restoreCells(project.sampleTable(), columnMajorTexts);
+    project.setSampleTable(samples);
 }
 
-void restoreDensities(Project& project, const QStringList& columnMajorTexts)
+void restoreDensities(Project& project, const PlateGrid& densities)
 {
     project.ensureUnlocked();
-    restoreCells(project.densityTable(), columnMajorTexts);
+    project.setDensityTable(densities);
 }
 
 } // namespace pleq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kits/kit.h"
+#include "core/model/grids.h"
 #include "core/model/settings.h"
 
 #include <QString>
@@ -51,11 +52,10 @@ void changeSampleCell(Project& project, int col, int row, const QString& text);
 void changeDensityCell(Project& project, int col, int row, const QString& text);
 
 // The undo and redo of the edits above: a part of the project put back as
-// it stood. Grids are given column by column (TextGrid::columnMajorTexts) and
-// written cell by cell, so that a view keeps its current cell.
+// it stood.
 void restoreKit(Project& project, Kit kit, bool horizontal);
-void restorePlateLayout(Project& project, const QStringList& columnMajorTexts);
-void restoreSampleTable(Project& project, const QStringList& columnMajorTexts); // 3 columns, any rows
-void restoreDensities(Project& project, const QStringList& columnMajorTexts);
+void restorePlateLayout(Project& project, const PlateGrid& layout);
+void restoreSampleTable(Project& project, const SampleTable& samples);
+void restoreDensities(Project& project, const PlateGrid& densities);
 
 } // namespace pleq

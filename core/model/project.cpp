@@ -28,15 +28,6 @@ const char* labelColorName(LabelColor color)
 Project::Project(QObject* parent)
     : QObject(parent)
 {
-    m_layout.setParent(this);
-    m_samples.setParent(this);
-    m_densities.setParent(this);
-    m_results.setParent(this);
-    m_samples.setEditable(true);
-    m_densities.setEditable(true);
-    fillEmptyLayout();
-    fillEmptyDensities();
-    fillEmptyResults();
     resetSampleTable();
 }
 
@@ -157,43 +148,68 @@ void Project::appendLog(const QString& line)
     Q_EMIT logAppended(line);
 }
 
-void Project::fillEmpty(TextGrid& grid, const QString& blank)
+void Project::setPlateLayout(const PlateGrid& grid)
 {
-    Q_ASSERT(grid.columns() == PlateColumns && grid.rows() == PlateRows);
-    for (int col = 0; col < PlateColumns; ++col) {
-        for (int row = 0; row < PlateRows; ++row) {
-            if (row == 0 && col > 0)
-                grid.setCell(col, row, QString::number(col));
-            else if (col == 0 && row > 0)
-                grid.setCell(col, row, TextGrid::rowLetter(row));
-            else
-                grid.setCell(col, row, blank);
-        }
-    }
+    if (m_layout == grid)
+        return;
+    m_layout = grid;
+    Q_EMIT plateLayoutChanged();
+}
+
+void Project::setSampleTable(const SampleTable& table)
+{
+    if (m_samples == table)
+        return;
+    m_samples = table;
+    Q_EMIT sampleTableChanged();
+}
+
+void Project::setDensityTable(const PlateGrid& grid)
+{
+    if (m_densities == grid)
+        return;
+    m_densities = grid;
+    Q_EMIT densityTableChanged();
+}
+
+void Project::replaceGrids(const PlateGrid& layout, const SampleTable& samples, const PlateGrid& densities)
+{
+    setPlateLayout(layout);
+    setSampleTable(samples);
+    setDensityTable(densities);
+    Q_EMIT gridsReplaced();
 }
 
 void Project::fillEmptyLayout()
 {
-    fillEmpty(m_layout, EmptyWell);
+    setPlateLayout(PlateGrid(EmptyWell));
 }
 
 void Project::fillEmptyDensities()
 {
-    fillEmpty(m_densities, QString());
+    setDensityTable(PlateGrid());
 }
 
 void Project::fillEmptyResults()
 {
     m_resultWells = PlateWells();
-    fillEmpty(m_results, QString());
+    if (m_results == PlateGrid())
+        return;
+    m_results = PlateGrid();
+    Q_EMIT resultTableChanged();
 }
 
 void Project::setResultWells(const PlateWells& wells)
 {
     m_resultWells = wells;
-    for (int col = 1; col < PlateColumns; ++col)
-        for (int row = 1; row < PlateRows; ++row)
-            m_results.setCell(col, row, wells.at(col, row).shownText());
+    PlateGrid results;
+    for (int col = 1; col <= PlateGrid::Columns; ++col)
+        for (int row = 1; row <= PlateGrid::Rows; ++row)
+            results.setCell(col, row, wells.at(col, row).shownText());
+    if (m_results == results)
+        return;
+    m_results = results;
+    Q_EMIT resultTableChanged();
 }
 
 void Project::resetLabels()
@@ -205,8 +221,9 @@ void Project::resetLabels()
 
 void Project::resetSampleTable()
 {
-    m_samples.assign(2, {QStringLiteral("№"), QStringLiteral("1"), QStringLiteral("Проба "), QStringLiteral("Проба №1"),
-                         QStringLiteral("Кол-во"), QStringLiteral("1")});
+    SampleTable samples;
+    samples.append({QStringLiteral("1"), QStringLiteral("Проба №1"), QStringLiteral("1")});
+    setSampleTable(samples);
 }
 
 } // namespace pleq

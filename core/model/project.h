@@ -2,7 +2,7 @@
 
 #include "core/kits/kit.h"
 #include "core/model/settings.h"
-#include "core/model/textgrid.h"
+#include "core/model/grids.h"
 #include "core/model/wellresult.h"
 
 #include <QObject>
@@ -37,9 +37,7 @@ class Project : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int PlateColumns = 13; // header column + 12
-    static constexpr int PlateRows = 9;     // header row + 8
-    static const QString EmptyWell;         // " - "
+    static const QString EmptyWell; // " - "
 
     explicit Project(QObject* parent = nullptr);
 
@@ -75,16 +73,19 @@ public:
     Material material() const { return m_material; }
     void setMaterial(Material material);
 
-    // --- the four grids ---
-    TextGrid& plateLayout() { return m_layout; }
-    const TextGrid& plateLayout() const { return m_layout; }
-    TextGrid& sampleTable() { return m_samples; }
-    const TextGrid& sampleTable() const { return m_samples; }
-    TextGrid& densityTable() { return m_densities; }
-    const TextGrid& densityTable() const { return m_densities; }
+    // --- the four grids, as values ---
+    // Each setter signals its grid's change when the value differs.
+    const PlateGrid& plateLayout() const { return m_layout; }
+    void setPlateLayout(const PlateGrid& grid);
+    const SampleTable& sampleTable() const { return m_samples; }
+    void setSampleTable(const SampleTable& table);
+    const PlateGrid& densityTable() const { return m_densities; }
+    void setDensityTable(const PlateGrid& grid);
     // The result grid shows the wells of the last calculation, each by its
     // shown text; only setResultWells and fillEmptyResults change it.
-    const TextGrid& resultTable() const { return m_results; }
+    const PlateGrid& resultTable() const { return m_results; }
+    // A project file's grids: each set as above, then gridsReplaced.
+    void replaceGrids(const PlateGrid& layout, const SampleTable& samples, const PlateGrid& densities);
 
     // --- the results of the last calculation ---
     const PlateWells& resultWells() const { return m_resultWells; }
@@ -112,17 +113,12 @@ public:
     static const QString PlateLockedMessage;
 
     // --- the four reset operations ---
-    void fillEmptyLayout();    // every cell " - ", then the headers
-    void fillEmptyDensities(); // every cell empty, then the headers
-    void fillEmptyResults();   // no well has a result: every cell empty, then the headers
+    void fillEmptyLayout();    // every well " - "
+    void fillEmptyDensities(); // every well empty
+    void fillEmptyResults();   // no well has a result: every well empty
     void resetLabels();        // the ten texts become "-"; colours stay
 
-    // The header fill of a 13 x 9 plate grid: every cell `blank`, then the
-    // headers "1".."12" and "A".."H"; the corner keeps `blank`. Cell by cell,
-    // so that a view keeps its current well.
-    static void fillEmpty(TextGrid& grid, const QString& blank);
-
-    // The sample list as it stands at start: header and "1", "Проба №1", "1".
+    // The sample list as it stands at start: "1", "Проба №1", "1".
     void resetSampleTable();
 
 Q_SIGNALS:
@@ -131,6 +127,12 @@ Q_SIGNALS:
     void labelsChanged();
     void logAppended(const QString& line);
     void plateLockChanged(bool locked);
+    void plateLayoutChanged();
+    void sampleTableChanged();
+    void densityTableChanged();
+    void resultTableChanged();
+    // The grids were replaced whole (a project file opened): a view starts afresh.
+    void gridsReplaced();
 
 private:
     QString m_executor;
@@ -142,10 +144,10 @@ private:
     Repetitions m_repetitions;
     Material m_material = Material::Serum;
 
-    TextGrid m_layout{PlateColumns, PlateRows};
-    TextGrid m_samples{3, 2};
-    TextGrid m_densities{PlateColumns, PlateRows};
-    TextGrid m_results{PlateColumns, PlateRows};
+    PlateGrid m_layout{EmptyWell};
+    SampleTable m_samples;
+    PlateGrid m_densities;
+    PlateGrid m_results;
     PlateWells m_resultWells;
 
     std::array<SummaryLabel, LabelCount> m_labels;

@@ -51,8 +51,8 @@ ReplyClass classify(const QByteArray& chunk)
 
 namespace {
 
-constexpr int PlateColumns = Project::PlateColumns - 1;
-constexpr int PlateRows = Project::PlateRows - 1;
+constexpr int PlateColumns = PlateGrid::Columns;
+constexpr int PlateRows = PlateGrid::Rows;
 constexpr int ValueLength = 5;
 constexpr int ExcerptLength = 30;
 
@@ -136,14 +136,15 @@ ReaderPlate readPlate(const QByteArray& data)
 
 void writeDensities(const QStringList& densities, Project& project)
 {
-    TextGrid& table = project.densityTable();
-    const TextGrid& layout = project.plateLayout();
+    PlateGrid table = project.densityTable();
+    const PlateGrid& layout = project.plateLayout();
     for (qsizetype i = 0; i < densities.size() && i < PlateColumns * PlateRows; ++i) {
         const int col = int(i / PlateRows) + 1;
         const int row = int(i % PlateRows) + 1;
         if (layout.cell(col, row) != Project::EmptyWell)
             table.setCell(col, row, densities.at(i));
     }
+    project.setDensityTable(table);
 }
 
 } // namespace pleq

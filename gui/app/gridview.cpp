@@ -1,7 +1,5 @@
 #include "gui/app/gridview.h"
 
-#include "core/model/textgrid.h"
-
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLayout>
@@ -17,7 +15,7 @@
 
 namespace pleq {
 
-GridView::GridView(TextGrid* grid, int columnWidth, int rowHeight, QWidget* parent)
+GridView::GridView(QAbstractItemModel* grid, int columnWidth, int rowHeight, QWidget* parent)
     : QTableView(parent)
     , m_grid(grid)
 {
@@ -54,10 +52,10 @@ void GridView::fitToGrid()
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int w = 2 * frameWidth();
-    for (int c = 0; c < m_grid->columns(); ++c)
+    for (int c = 0; c < m_grid->columnCount(); ++c)
         w += columnWidth(c);
     int h = 2 * frameWidth();
-    for (int r = 0; r < m_grid->rows(); ++r)
+    for (int r = 0; r < m_grid->rowCount(); ++r)
         h += rowHeight(r);
     const QSize size(w + 1, h + 1);
     if (size == minimumSize() && size == maximumSize())
@@ -69,11 +67,11 @@ void GridView::fitToGrid()
 void GridView::fitColumnsToTexts(const QString& widestWhole, int measuredRows)
 {
     m_leastWidths.clear();
-    for (int c = 0; c < m_grid->columns(); ++c)
+    for (int c = 0; c < m_grid->columnCount(); ++c)
         m_leastWidths.append(columnWidth(c));
     m_widestWhole = widestWhole;
     m_measuredRows = measuredRows;
-    auto fitAll = [this] { fitColumns(0, m_grid->columns() - 1); };
+    auto fitAll = [this] { fitColumns(0, m_grid->columnCount() - 1); };
     connect(m_grid, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 if (m_measuredRows < 0 || topLeft.row() < m_measuredRows)
@@ -89,7 +87,7 @@ void GridView::fitColumns(int first, int last)
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int rows = m_measuredRows < 0 ? m_grid->rows() : std::min(m_measuredRows, m_grid->rows());
+    const int rows = m_measuredRows < 0 ? m_grid->rowCount() : std::min(m_measuredRows, m_grid->rowCount());
     const int gridLine = showGrid() ? 1 : 0;
     bool changed = false;
     for (int c = std::max(first, 0); c <= last && c < int(m_leastWidths.size()); ++c) {
@@ -120,7 +118,7 @@ void GridView::fitColumns(int first, int last)
     // A list that scrolls down keeps room for its vertical scroll bar, so
     // that its columns never need a horizontal one.
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < m_grid->columns(); ++c)
+    for (int c = 0; c < m_grid->columnCount(); ++c)
         width += columnWidth(c);
     if (width != minimumWidth()) {
         setMinimumWidth(width);

@@ -10,18 +10,15 @@ class QMdiArea;
 
 namespace pleq {
 
-class TextGrid;
-
-// A string grid on screen: the whole TextGrid, its row 0 and column 0 drawn
-// as fixed header cells, the wells as ordinary cells. The view's own headers
-// are hidden because the header texts are cells of the grid itself.
+// A string grid on screen over one of the grid models (gui/app/gridmodels.h):
+// its row 0 and column 0 drawn as fixed header cells, the wells as ordinary
+// cells. The view's own headers are hidden because the header texts are cells
+// of the model.
 class GridView : public QTableView
 {
     Q_OBJECT
 public:
-    GridView(TextGrid* grid, int columnWidth, int rowHeight, QWidget* parent = nullptr);
-
-    TextGrid* grid() const { return m_grid; }
+    GridView(QAbstractItemModel* grid, int columnWidth, int rowHeight, QWidget* parent = nullptr);
     // Sizes the view to show every cell with no scroll bars (the plate grids).
     void fitToGrid();
     // Takes over a cell being typed into, so that a command sees its text.
@@ -43,7 +40,7 @@ Q_SIGNALS:
 private:
     void fitColumns(int first, int last);
 
-    TextGrid* m_grid;
+    QAbstractItemModel* m_grid;
     bool m_fitsGrid = false;
     QList<int> m_leastWidths;
     QString m_widestWhole;

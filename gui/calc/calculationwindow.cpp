@@ -4,6 +4,7 @@
 #include "archive/operations.h"
 #include "gui/app/dialogs.h"
 #include "archive/archivesession.h"
+#include "gui/app/gridmodels.h"
 #include "gui/app/gridview.h"
 #include "gui/calc/densityview.h"
 #include "core/calc/calculationsession.h"
@@ -234,7 +235,7 @@ QGroupBox* CalculationWindow::createDensityBox()
 {
     auto* densityBox = new QGroupBox(QStringLiteral("Данные оптических плотностей"), this);
     densityBox->setObjectName(QStringLiteral("calc.densityBox"));
-    m_densityGrid = setUpPlateGrid(new DensityView(&m_project.densityTable(), densityBox), "calc.densities");
+    m_densityGrid = setUpPlateGrid(new DensityView(m_project, densityBox), "calc.densities");
     auto* connectionCaption = addLabel(densityBox, "calc.connectionCaption", QStringLiteral("Соединение с прибором:"));
     m_connectionLabel = addLabel(densityBox, "calc.connection", QStringLiteral("Нет"), Red);
     m_manualEntryBox = new QCheckBox(QStringLiteral("Ручной ввод"), densityBox);
@@ -296,7 +297,7 @@ QGroupBox* CalculationWindow::createCalculationBox()
     auto* calculationBox = new QGroupBox(QStringLiteral("Расчет"), this);
     calculationBox->setObjectName(QStringLiteral("calc.calculationBox"));
     // The view only reads the result grid; the calculation writes its wells.
-    m_resultGrid = setUpPlateGrid(new GridView(const_cast<TextGrid*>(&m_project.resultTable()), 40, 17, calculationBox),
+    m_resultGrid = setUpPlateGrid(new GridView(resultTableModel(m_project, calculationBox), 40, 17, calculationBox),
                                   "calc.results");
     m_resultGrid->setItemDelegate(new ResultDelegate(m_project, m_resultGrid));
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,7 +2,7 @@
 
 #include "core/model/densityblock.h"
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
+#include "gui/app/gridmodels.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,8 +15,8 @@ namespace pleq {
 
 namespace {
 
-constexpr int LastCol = Project::PlateColumns - 1;
-constexpr int LastRow = Project::PlateRows - 1;
+constexpr int LastCol = PlateGrid::Columns;
+constexpr int LastRow = PlateGrid::Rows;
 
 bool isWell(const QModelIndex& index)
 {
@@ -38,8 +38,9 @@ bool isBlock(const QString& text)
 
 } // namespace
 
-DensityView::DensityView(TextGrid* grid, QWidget* parent)
-    : GridView(grid, 40, 17, parent)
+DensityView::DensityView(const Project& project, QWidget* parent)
+    : GridView(densityTableModel(project, parent), 40, 17, parent)
+    , m_project(project)
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(true);
@@ -167,7 +168,8 @@ void DensityView::copySelection() const
         first = {std::min(first.x(), w.x()), std::min(first.y(), w.y())};
         last = {std::max(last.x(), w.x()), std::max(last.y(), w.y())};
     }
-    QGuiApplication::clipboard()->setText(blockText(*grid(), first.x(), first.y(), last.x(), last.y()));
+    QGuiApplication::clipboard()->setText(
+        blockText(m_project.densityTable(), first.x(), first.y(), last.x(), last.y()));
 }
 
 void DensityView::requestPaste(QPoint well)

@@ -7,6 +7,8 @@
 
 namespace pleq {
 
+class Project;
+
 // The density grid with a spreadsheet's keys. Enter goes to the well below
 // (after row H to row A of the next column, the plate's scan order), Tab to
 // the right (after column 12 to column 1 of the next row), Shift+Tab back; a
@@ -19,7 +21,8 @@ class DensityView : public GridView
 {
     Q_OBJECT
 public:
-    explicit DensityView(TextGrid* grid, QWidget* parent = nullptr);
+    // Over the project's densities, through a model of its own.
+    explicit DensityView(const Project& project, QWidget* parent = nullptr);
 
     // Off while manual entry is off or the plate is locked.
     void setWritable(bool writable) { m_writable = writable; }
@@ -48,6 +51,7 @@ private:
     // column at the plate's edge; false at the plate's last (or first) well.
     bool step(int columns, int rows);
 
+    const Project& m_project;
     bool m_writable = true;
 };
 

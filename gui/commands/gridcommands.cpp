@@ -7,31 +7,31 @@
 
 namespace pleq {
 
-QStringList PlateLayoutCommand::read() const
+PlateGrid PlateLayoutCommand::read() const
 {
-    return project().plateLayout().columnMajorTexts();
+    return project().plateLayout();
 }
-void PlateLayoutCommand::write(const QStringList& texts)
+void PlateLayoutCommand::write(const PlateGrid& grid)
 {
-    restorePlateLayout(project(), texts);
-}
-
-QStringList SampleListCommand::read() const
-{
-    return project().sampleTable().columnMajorTexts();
-}
-void SampleListCommand::write(const QStringList& texts)
-{
-    restoreSampleTable(project(), texts);
+    restorePlateLayout(project(), grid);
 }
 
-QStringList DensitiesCommand::read() const
+SampleTable SampleListCommand::read() const
 {
-    return project().densityTable().columnMajorTexts();
+    return project().sampleTable();
 }
-void DensitiesCommand::write(const QStringList& texts)
+void SampleListCommand::write(const SampleTable& grid)
 {
-    restoreDensities(project(), texts);
+    restoreSampleTable(project(), grid);
+}
+
+PlateGrid DensitiesCommand::read() const
+{
+    return project().densityTable();
+}
+void DensitiesCommand::write(const PlateGrid& grid)
+{
+    restoreDensities(project(), grid);
 }
 
 PlateFill::PlateFill(Project& project)

@@ -2,6 +2,7 @@
 
 #include "core/files/readerexport.h"
 #include "core/model/densityblock.h"
+#include "core/model/grids.h"
 #include "session/projectcommand.h"
 
 #include <QList>
@@ -15,28 +16,28 @@ namespace pleq {
 // after; a result the window shows (a row's index, a paste's cut, an import's
 // message) goes to the place the caller gives, during the run only.
 
-class PlateLayoutCommand : public PartCommand<QStringList>
+class PlateLayoutCommand : public PartCommand<PlateGrid>
 {
 protected:
     using PartCommand::PartCommand;
-    QStringList read() const override;
-    void write(const QStringList& texts) override;
+    PlateGrid read() const override;
+    void write(const PlateGrid& grid) override;
 };
 
-class SampleListCommand : public PartCommand<QStringList>
+class SampleListCommand : public PartCommand<SampleTable>
 {
 protected:
     using PartCommand::PartCommand;
-    QStringList read() const override;
-    void write(const QStringList& texts) override;
+    SampleTable read() const override;
+    void write(const SampleTable& grid) override;
 };
 
-class DensitiesCommand : public PartCommand<QStringList>
+class DensitiesCommand : public PartCommand<PlateGrid>
 {
 protected:
     using PartCommand::PartCommand;
-    QStringList read() const override;
-    void write(const QStringList& texts) override;
+    PlateGrid read() const override;
+    void write(const PlateGrid& grid) override;
 };
 
 // "Заполнить".

@@ -1,10 +1,10 @@
 #include "gui/layout/layoutwindow.h"
 
 #include "gui/app/dialogs.h"
+#include "gui/app/gridmodels.h"
 #include "gui/app/gridview.h"
 #include "core/layout/fill.h"
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
 #include "gui/commands/windowedits.h"
 #include "gui/commands/gridcommands.h"
 #include "gui/commands/settingcommands.h"
@@ -46,7 +46,7 @@ bool isFirstWell(const FirstWell& well, const QModelIndex& index)
 class WellGrid : public GridView
 {
 public:
-    WellGrid(TextGrid* grid, int columnWidth, int rowHeight, bool resizableColumns, QWidget* parent)
+    WellGrid(QAbstractItemModel* grid, int columnWidth, int rowHeight, bool resizableColumns, QWidget* parent)
         : GridView(grid, columnWidth, rowHeight, parent)
         , m_resizable(resizableColumns)
     {
@@ -193,13 +193,13 @@ LayoutWindow::LayoutWindow(EditStack& edits, QWidget* parent)
     createControls();
 
     // The sample list starts as the project holds it (Project::resetSampleTable).
-    m_sampleGrid->setCurrentIndex(m_project.sampleTable().index(1, 1));
+    m_sampleGrid->setCurrentIndex(m_sampleGrid->model()->index(1, 1));
 
     showProject();
     connect(&m_project, &Project::settingsChanged, this, &LayoutWindow::showProject);
     connect(&m_project, &Project::kitChanged, this, &LayoutWindow::showProject);
     // A reset (a project opened) loses the current well; it is the first well again.
-    connect(&m_project.plateLayout(), &QAbstractItemModel::modelReset, this, &LayoutWindow::showFirstWell);
+    connect(m_plateMap->model(), &QAbstractItemModel::modelReset, this, &LayoutWindow::showFirstWell);
 
     // The map the window opens with is no step of the undo stack.
     runCommand(this, [this] { fillPlate(m_project); });
@@ -231,7 +231,8 @@ void LayoutWindow::createControls()
 QGroupBox* LayoutWindow::createSampleBox()
 {
     auto* sampleBox = named(new QGroupBox(QStringLiteral("Заполнение плашки"), this), "layout.sampleBox");
-    m_sampleGrid = named(new WellGrid(&m_project.sampleTable(), 30, 16, true, sampleBox), "layout.samples");
+    m_sampleGrid =
+        named(new WellGrid(new SampleTableModel(m_project, sampleBox), 30, 16, true, sampleBox), "layout.samples");
     m_sampleGrid->setColumnWidth(1, 117);
     m_sampleGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_sampleMenu = named(new QMenu(this), "layout.sampleMenu");
@@ -285,7 +286,7 @@ QGroupBox* LayoutWindow::createPlateBox()
 
 void LayoutWindow::createPlateMap(QWidget* parent)
 {
-    m_plateMap = named(new WellGrid(&m_project.plateLayout(), 19, 17, false, parent), "layout.plate");
+    m_plateMap = named(new WellGrid(plateLayoutModel(m_project, parent), 19, 17, false, parent), "layout.plate");
     QAbstractItemDelegate* plainDelegate = m_plateMap->itemDelegate();
     m_plateMap->setItemDelegate(new PlateDelegate(m_project, m_plateMap));
     delete plainDelegate;
@@ -508,7 +509,7 @@ void LayoutWindow::appendSampleRow()
     const int col = std::max(m_sampleGrid->currentIndex().column(), 1);
     int row = 0;
     if (runEdit(m_edits, this, std::make_unique<SampleRowAddition>(m_project, &row)))
-        m_sampleGrid->setCurrentIndex(m_project.sampleTable().index(row, col));
+        m_sampleGrid->setCurrentIndex(m_sampleGrid->model()->index(row, col));
 }
 
 void LayoutWindow::removeSampleRow()

@@ -7,6 +7,7 @@
 #include "gui/commands/settingcommands.h"
 #include "support/projectstate.h"
 #include "support/recordingdialogs.h"
+#include "support/gridedits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,9 +59,9 @@ void TestEditCommands::init()
     m_edits = std::make_unique<EditStack>(*m_project);
     m_project->setExecutor(QStringLiteral("Иванова"));
     fillPlate(*m_project);
-    m_project->densityTable().setCell(1, 1, QStringLiteral("0,5"));
-    m_project->densityTable().setCell(1, 2, QStringLiteral("0,6"));
-    m_project->densityTable().setCell(12, 8, QStringLiteral("0,9"));
+    test::setDensity(*m_project, 1, 1, QStringLiteral("0,5"));
+    test::setDensity(*m_project, 1, 2, QStringLiteral("0,6"));
+    test::setDensity(*m_project, 12, 8, QStringLiteral("0,9"));
     m_project->setLabelText(Label::s0, QStringLiteral("S+  = 0,5"));
     PlateWells wells;
     wells.at(1, 1) = {0.5, Verdict::Positive};
@@ -104,11 +105,11 @@ void TestEditCommands::undoRedo_data()
                                       "layout C1= - ", "layout C2=R+", "layout C3=R+!", "layout D1= - ", "layout D2=C-",
                                       "layout D3=C-!", "layout E2=1.1", "layout E3=1.1"};
     // A fill a bad quantity stops is a step too: the map as it left it.
-    QTest::newRow("fill stopped") << MakeCommand([](Project& p) { p.sampleTable().setCell(2, 1, "x"); return std::make_unique<PlateFill>(p); })
+    QTest::newRow("fill stopped") << MakeCommand([](Project& p) { test::setSampleCell(p, 2, 1, "x"); return std::make_unique<PlateFill>(p); })
         << "Заполнить" << QStringList{"layout D1= - ", "layout D2= - "};
     QTest::newRow("sample added") << MakeCommand([](Project& p) { static int row = 0; return std::make_unique<SampleRowAddition>(p, &row); })
         << "Добавить пробу" << QStringList{"samples rows=3", "samples 0,2=2", "samples 1,2=Проба №2", "samples 2,2=1"};
-    QTest::newRow("sample deleted") << MakeCommand([](Project& p) { addSampleRow(p); p.sampleTable().setCell(2, 2, "2"); return std::make_unique<SampleRowDeletion>(p, 1); })
+    QTest::newRow("sample deleted") << MakeCommand([](Project& p) { addSampleRow(p); test::setSampleCell(p, 2, 2, "2"); return std::make_unique<SampleRowDeletion>(p, 1); })
         << "Удалить пробу" << QStringList{"samples rows=2", "samples 1,1=Проба №2", "samples 2,1=2"};
     QTest::newRow("sample name") << MakeCommand([](Project& p) { return std::make_unique<SampleCellEdit>(p, 1, 1, "Корова 12"); })
         << "Название пробы" << QStringList{"samples 1,1=Корова 12"};

@@ -4,6 +4,7 @@
 #include "calc/platefixture.h"
 #include "core/model/project.h"
 #include "support/recordingdialogs.h"
+#include "support/gridedits.h"
 
 #include <QAction>
 #include <QDir>
@@ -146,15 +147,15 @@ void TestExportMenu::noResultsToExport()
     if (change != QLatin1String("none"))
         calculate();
     if (change == QLatin1String("density"))
-        m_project->densityTable().setCell(1, 4, QStringLiteral("0,8"));
+        test::setDensity(*m_project, 1, 4, QStringLiteral("0,8"));
     else if (change == QLatin1String("layout"))
-        m_project->plateLayout().setCell(3, 1, QStringLiteral("3.1"));
+        test::setLayoutWell(*m_project, 3, 1, QStringLiteral("3.1"));
     else if (change == QLatin1String("material"))
         m_project->setMaterial(Material::Milk);
     else if (change == QLatin1String("kit"))
         test::selectKit(*m_project, 4);
     else if (change == QLatin1String("stopped")) {
-        m_project->densityTable().setCell(1, 4, QStringLiteral("abc"));
+        test::setDensity(*m_project, 1, 4, QStringLiteral("abc"));
         calculate();
         m_dialogs->errors.clear();
     }
@@ -168,7 +169,7 @@ void TestExportMenu::noResultsToExport()
     if (!runsAgain)
         return;
     if (change == QLatin1String("stopped"))
-        m_project->densityTable().setCell(1, 4, QStringLiteral("0,9"));
+        test::setDensity(*m_project, 1, 4, QStringLiteral("0,9"));
     m_dialogs->clear();
     calculate();
     m_dialogs->messages.clear();

@@ -9,6 +9,7 @@
 #include "support/recordingdialogs.h"
 #include "support/resultwells.h"
 #include "support/typing.h"
+#include "support/gridedits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,9 +157,9 @@ void TestMainWindow::newProjectResetsLabelsOnly()
     m_project->setLabelText(Label::s0, QStringLiteral("S+  = 0,3"));
     m_project->setLabelColor(Label::ot1, LabelColor::Green);
     test::setResult(*m_project, 4, 1, 0.95, Verdict::Negative);
-    m_project->densityTable().setCell(4, 1, QStringLiteral("0,95"));
+    test::setDensity(*m_project, 4, 1, QStringLiteral("0,95"));
     m_project->setExecutor(QStringLiteral("Иванова"));
-    const QStringList layout = m_project->plateLayout().columnMajorTexts();
+    const PlateGrid layout = m_project->plateLayout();
 
     action("menu.file.new")->trigger();
 
@@ -167,7 +168,7 @@ void TestMainWindow::newProjectResetsLabelsOnly()
     QCOMPARE(m_project->resultWells().at(4, 1).verdict, Verdict::Negative);
     QCOMPARE(m_project->densityTable().cell(4, 1), QStringLiteral("0,95"));
     QCOMPARE(m_project->executor(), QStringLiteral("Иванова"));
-    QCOMPARE(m_project->plateLayout().columnMajorTexts(), layout);
+    QCOMPARE(m_project->plateLayout(), layout);
     QCOMPARE(m_window->windowTitle(), m_project->caption());
 }
 
@@ -184,10 +185,10 @@ void TestMainWindow::inertItems()
     QFETCH(QString, item);
     m_project->setLabelText(Label::s1, QStringLiteral("x"));
     const QString title = m_window->windowTitle();
-    const QStringList layout = m_project->plateLayout().columnMajorTexts();
+    const PlateGrid layout = m_project->plateLayout();
     m_window->findChild<QAction*>(item)->trigger();
     QCOMPARE(m_project->label(Label::s1).text, QStringLiteral("x"));
-    QCOMPARE(m_project->plateLayout().columnMajorTexts(), layout);
+    QCOMPARE(m_project->plateLayout(), layout);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(m_dialogs->errors.isEmpty());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -259,7 +260,7 @@ void TestMainWindow::executorName()
 
 void TestMainWindow::closingEndsAtOnce()
 {
-    m_project->densityTable().setCell(1, 1, QStringLiteral("0,5")); // unsaved work
+    test::setDensity(*m_project, 1, 1, QStringLiteral("0,5")); // unsaved work
     QVERIFY(m_window->close());
     QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(m_dialogs->errors.isEmpty());
@@ -313,11 +314,11 @@ void TestMainWindow::framesFollowGrids()
     const QSize layoutBorder = layoutFrame->size() - layoutFrame->widget()->size();
     const QSize calculationBorder = calculationFrame->size() - calculationFrame->widget()->size();
     const QRect calculationPlace = calculationFrame->geometry();
-    const QStringList layout = m_project->plateLayout().columnMajorTexts();
-    const QStringList densities = m_project->densityTable().columnMajorTexts();
+    const PlateGrid layout = m_project->plateLayout();
+    const PlateGrid densities = m_project->densityTable();
     for (int col = 1; col <= 12; ++col) {
-        m_project->plateLayout().setCell(col, 1, QStringLiteral("10.12"));
-        m_project->densityTable().setCell(col, 1, QStringLiteral("0,22614"));
+        test::setLayoutWell(*m_project, col, 1, QStringLiteral("10.12"));
+        test::setDensity(*m_project, col, 1, QStringLiteral("0,22614"));
     }
     QCoreApplication::processEvents();
 
@@ -334,8 +335,7 @@ void TestMainWindow::framesFollowGrids()
         qPrintable(
             QStringLiteral("%1 past %2").arg(calculationFrame->geometry().right()).arg(area->viewport()->width())));
 
-    m_project->plateLayout().assign(9, layout);
-    m_project->densityTable().assign(9, densities);
+    m_project->replaceGrids(layout, m_project->sampleTable(), densities);
     QCoreApplication::processEvents();
     QCOMPARE(calculationFrame->geometry(), calculationPlace);
     QCOMPARE(layoutFrame->size() - layoutFrame->widget()->size(), layoutBorder);

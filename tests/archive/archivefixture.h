@@ -5,6 +5,7 @@
 #include "core/archive/runrecord.h"
 #include "core/calc/calculation.h"
 #include "core/model/project.h"
+#include "support/gridedits.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -26,13 +27,13 @@ inline void layKit02Plate(Project& project, const QString& name, const QString& 
     layPlate(project, QStringLiteral("A1 C+ %1; B1 C+ 0,12; C1 C- 1,2; D1 C- 1,3; "
                                      "E1 1.1 0,9; F1 1.2 0,8; G1 2.1 0,05; H1 2.2 0,07")
                           .arg(positiveDensity));
-    project.sampleTable().setRows(3);
-    project.sampleTable().setCell(0, 1, QStringLiteral("1"));
-    project.sampleTable().setCell(1, 1, QStringLiteral("Корова 17"));
-    project.sampleTable().setCell(2, 1, QStringLiteral("2"));
-    project.sampleTable().setCell(0, 2, QStringLiteral("2"));
-    project.sampleTable().setCell(1, 2, QStringLiteral("Корова 18"));
-    project.sampleTable().setCell(2, 2, QStringLiteral("2"));
+    test::setSampleCount(project, 3 - 1);
+    test::setSampleCell(project, 0, 1, QStringLiteral("1"));
+    test::setSampleCell(project, 1, 1, QStringLiteral("Корова 17"));
+    test::setSampleCell(project, 2, 1, QStringLiteral("2"));
+    test::setSampleCell(project, 0, 2, QStringLiteral("2"));
+    test::setSampleCell(project, 1, 2, QStringLiteral("Корова 18"));
+    test::setSampleCell(project, 2, 2, QStringLiteral("2"));
 }
 
 // 2026-12-01 10:00 + `minutes`, at UTC+3.

@@ -1,5 +1,6 @@
 #include "archivefixture.h"
 #include "pgtest.h"
+#include "support/gridedits.h"
 
 #include "archive/anchor.h"
 #include "archive/copy.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         const ArchiveLocation location = newLocation(backend);
         Project project;
         layKit02Plate(project, QStringLiteral("Без протокола"), QStringLiteral("0,1"));
-        project.sampleTable().setCell(2, 2, QStringLiteral("два"));
+        test::setSampleCell(project, 2, 2, QStringLiteral("два"));
         const PlateResult result = calculatePlate(project, {});
         const RunRecord run =
             makeRunRecord(project, &result, runTime(), {QStringLiteral("reader-pc"), QStringLiteral("lab")});

@@ -1,6 +1,7 @@
 #include "archivefixture.h"
 #include "pgtest.h"
 #include "support/texts.h"
+#include "support/gridedits.h"
 
 #include "archive/anchor.h"
 #include "archive/operations.h"
@@ -298,7 +299,7 @@ private Q_SLOTS:
         }
         Project project;
         layKit02Plate(project, QStringLiteral("Планшет 2"), QStringLiteral("0,1"));
-        project.sampleTable().setCell(2, 2, quantity);
+        test::setSampleCell(project, 2, 2, quantity);
         const PlateResult result = calculatePlate(project, {});
 
         Archive archive(ArchiveLocation::parse(dir.filePath(archiveAt)));

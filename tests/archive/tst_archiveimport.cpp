@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "support/gridedits.h"
 
 #include "archive/operations.h"
 #include "core/files/projectfile.h"
@@ -172,13 +173,13 @@ private Q_SLOTS:
         const QString root = m_dir.filePath(QStringLiteral("every"));
         Project plate;
         layKit02Plate(plate, QStringLiteral("Без протокола"), QStringLiteral("0,1"));
-        plate.sampleTable().setCell(2, 1, QStringLiteral("1,5"));
+        test::setSampleCell(plate, 2, 1, QStringLiteral("1,5"));
         put(root + QStringLiteral("/a-no-protocol.plq"), writeProjectFile(plate));
         layKit02Plate(plate, QStringLiteral("Вписано в пустую лунку"), QStringLiteral("0,1"));
-        plate.densityTable().setCell(2, 1, QStringLiteral("0,05")); // A2, laid out " - "
+        test::setDensity(plate, 2, 1, QStringLiteral("0,05")); // A2, laid out " - "
         put(root + QStringLiteral("/b-typed.plq"), writeProjectFile(plate));
         layKit02Plate(plate, QStringLiteral("Расчет остановлен"), QStringLiteral("0,1"));
-        plate.densityTable().setCell(1, 2, QStringLiteral("abc"));
+        test::setDensity(plate, 1, 2, QStringLiteral("abc"));
         put(root + QStringLiteral("/c-stopped.plq"), writeProjectFile(plate));
         put(root + QStringLiteral("/d-broken.plq"), QByteArray("garbage\r\n"));
 
@@ -365,8 +366,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         Project plate;
         layKit02Plate(plate, QStringLiteral("Планшет 5"), QStringLiteral("0,1"));
-        plate.densityTable().setCell(1, 2, density);
-        plate.sampleTable().setCell(2, 2, quantity);
+        test::setDensity(plate, 1, 2, density);
+        test::setSampleCell(plate, 2, 2, quantity);
         const QString project = m_dir.filePath(QStringLiteral("add.plq"));
         put(project, writeProjectFile(plate));
         const QString path = m_dir.filePath(QStringLiteral("add-%1.sqlite").arg(QTest::currentDataTag()));

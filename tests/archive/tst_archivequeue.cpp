@@ -4,6 +4,7 @@
 
 #include "archivefixture.h"
 #include "pgtest.h"
+#include "support/gridedits.h"
 
 #include "archive/operations.h"
 #include "archive/queue.h"
@@ -211,7 +212,7 @@ private Q_SLOTS:
         qputenv("PLEQ_ARCHIVE_QUEUE", queue.toLocal8Bit());
         Project project;
         layKit02Plate(project, QStringLiteral("Планшет 8"), QStringLiteral("1,1"));
-        project.sampleTable().setCell(2, 1, QStringLiteral("1.5"));
+        test::setSampleCell(project, 2, 1, QStringLiteral("1.5"));
         const PlateResult result = calculatePlate(project, {});
         const ArchiveLocation later = laterServer();
         QString error;

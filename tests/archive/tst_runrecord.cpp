@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "support/gridedits.h"
 
 #include "archive/location.h"
 #include "archive/sqlerror.h"
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         Project project;
         layKit02Plate(project, QStringLiteral("Планшет 7"), QStringLiteral("0,1"));
-        project.sampleTable().setCell(2, 2, quantity);
+        test::setSampleCell(project, 2, 2, quantity);
         PlateResult run = calculatePlate(project, {});
         if (runError) {
             run.messages = {QStringLiteral("Не верное значение C+.")};

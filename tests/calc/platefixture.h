@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/project.h"
+#include "support/gridedits.h"
 
 #include <QStringList>
 
@@ -27,9 +28,9 @@ inline void layPlate(Project& project, const QString& wells)
         const int col = wellColumn(parts.at(0));
         const int row = wellRow(parts.at(0));
         const QString layoutText = parts.at(1) == QLatin1String("-") ? Project::EmptyWell : parts.at(1);
-        project.plateLayout().setCell(col, row, layoutText);
+        test::setLayoutWell(project, col, row, layoutText);
         if (parts.size() > 2)
-            project.densityTable().setCell(col, row, parts.at(2));
+            test::setDensity(project, col, row, parts.at(2));
     }
 }
 

@@ -4,11 +4,12 @@
 #include "core/calc/calculationsession.h"
 #include "core/model/numberformat.h"
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
+#include "core/model/grids.h"
 #include "platefixture.h"
 #include "support/recordingdialogs.h"
 #include "support/resultwells.h"
 #include "support/typing.h"
+#include "support/gridedits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -184,8 +185,12 @@ void TestCalculationWindow::controls()
     QCOMPARE(child<QGroupBox>("calc.densityBox")->title(), QStringLiteral("Данные оптических плотностей"));
     QCOMPARE(child<QGroupBox>("calc.calculationBox")->title(), QStringLiteral("Расчет"));
     QCOMPARE(child<QGroupBox>("calc.summaryBox")->title(), QStringLiteral("Данные рассчета"));
-    QCOMPARE(child<GridView>("calc.densities")->grid(), &m_project->densityTable());
-    QCOMPARE(child<GridView>("calc.results")->grid(), &m_project->resultTable());
+    for (const char* name : {"calc.densities", "calc.results"}) {
+        const QAbstractItemModel* grid = child<GridView>(name)->model();
+        QCOMPARE(grid->index(0, 0).data().toString(), QString());
+        QCOMPARE(grid->index(0, 12).data().toString(), QStringLiteral("12"));
+        QCOMPARE(grid->index(8, 0).data().toString(), QStringLiteral("H"));
+    }
     QCOMPARE(child<QLabel>("calc.connectionCaption")->text(), QStringLiteral("Соединение с прибором:"));
     QCOMPARE(child<QLabel>("calc.connection")->text(), QStringLiteral("Нет"));
     QCOMPARE(child<QLabel>("calc.connection")->palette().color(QPalette::WindowText).rgb(), Red);
@@ -265,7 +270,7 @@ void TestCalculationWindow::typingNeedsManualEntry()
     QCOMPARE(m_project->densityTable().cell(3, 2), QStringLiteral("3,3"));
 
     // The acquisition still writes the densities.
-    m_project->densityTable().setCell(4, 4, QStringLiteral("0.123"));
+    test::setDensity(*m_project, 4, 4, QStringLiteral("0.123"));
     QCOMPARE(grid->model()->index(4, 4).data().toString(), QStringLiteral("0.123"));
 }
 
@@ -279,8 +284,9 @@ void TestCalculationWindow::clearDensities()
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
             QCOMPARE(m_project->densityTable().cell(col, row), QString());
-    QCOMPARE(m_project->densityTable().cell(5, 0), QStringLiteral("5"));
-    QCOMPARE(m_project->densityTable().cell(0, 2), QStringLiteral("B"));
+    const QAbstractItemModel* densities = child<GridView>("calc.densities")->model();
+    QCOMPARE(densities->index(0, 5).data().toString(), QStringLiteral("5"));
+    QCOMPARE(densities->index(2, 0).data().toString(), QStringLiteral("B"));
     QCOMPARE(m_project->resultTable().cell(1, 1), QStringLiteral("0,2"));
     QCOMPARE(child<QLabel>("calc.summary.1")->text(), QStringLiteral("C+  = 0,2"));
 }
@@ -293,10 +299,10 @@ void TestCalculationWindow::spreadsheetKeys()
     auto* grid = child<GridView>("calc.densities");
     const auto at = [grid](int col, int row) { return grid->model()->index(row, col); };
     const auto current = [grid] {
-        return TextGrid::rowLetter(grid->currentIndex().row()) + QString::number(grid->currentIndex().column());
+        return PlateGrid::rowLetter(grid->currentIndex().row()) + QString::number(grid->currentIndex().column());
     };
     grid->setFocus();
-    m_project->densityTable().setCell(3, 1, QStringLiteral("9"));
+    test::setDensity(*m_project, 3, 1, QStringLiteral("9"));
     grid->setCurrentIndex(at(3, 1)); // A3
 
     QGuiApplication::clipboard()->setText(QStringLiteral("0,5\t0,6\r\n0.7\t0.8\r\n"));
@@ -517,8 +523,8 @@ void TestCalculationWindow::gridsShowWholeTexts()
     QFETCH(bool, whole);
     QFETCH(int, margin);
     auto* view = child<GridView>(grid.toLatin1().constData());
-    TextGrid& cells = *view->grid();
-    const QStringList empty = cells.columnMajorTexts();
+    const QAbstractItemModel& cells = *view->model();
+    const PlateGrid empty = m_project->densityTable();
     test::layPlate(*m_project, "");
     // Sample wells everywhere, so that negatives draw red. Densities one cell
     // at a time, as typing and the reader write; results as a run leaves them.
@@ -535,11 +541,11 @@ void TestCalculationWindow::gridsShowWholeTexts()
             for (int row = 1; row <= 8; ++row)
                 wells.at(col, row) = WellResult{value, verdict};
         m_project->setResultWells(wells);
-        QCOMPARE(cells.cell(3, 5), text);
+        QCOMPARE(cells.index(5, 3).data().toString(), text);
     } else {
         for (int col = 1; col <= 12; ++col)
             for (int row = 1; row <= 8; ++row)
-                cells.setCell(col, row, text);
+                test::setDensity(*m_project, col, row, text);
     }
     QCoreApplication::processEvents();
 
@@ -579,7 +585,7 @@ void TestCalculationWindow::gridsShowWholeTexts()
     if (results)
         m_project->setResultWells(PlateWells());
     else
-        cells.assign(9, empty);
+        m_project->replaceGrids(m_project->plateLayout(), m_project->sampleTable(), empty);
     for (int col = 0; col <= 12; ++col)
         QCOMPARE(view->columnWidth(col), 40);
     QCOMPARE(m_window->size(), QSize(562, 519));

@@ -48,12 +48,12 @@ void layTwoSamples(Project& project, int kit, const QString& wells)
     layPlate(project, wells);
     project.setPlateName(QStringLiteral("Планшет 7"));
     project.setExecutor(QStringLiteral("Петрова, \"смена 2\""));
-    TextGrid& samples = project.sampleTable();
-    samples.setRows(3);
-    samples.setCell(0, 2, QStringLiteral("2"));
+    SampleTable samples = project.sampleTable();
+    samples.append({QStringLiteral("2"), QString(), QString()});
     samples.setCell(1, 1, QStringLiteral("Корова 12; ферма \"Луч\""));
     samples.setCell(1, 2, QStringLiteral(" Бык 3 "));
     samples.setCell(2, 2, QStringLiteral("1"));
+    project.setSampleTable(samples);
 }
 
 } // namespace

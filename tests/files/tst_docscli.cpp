@@ -1,6 +1,7 @@
 #include "support/clirun.h"
 #include "support/texts.h"
 #include "docstest.h"
+#include "support/gridedits.h"
 
 #include "core/files/projectfile.h"
 #include "core/files/protocol.h"
@@ -139,7 +140,7 @@ void TestDocsCli::calculationErrorStillWrites()
 {
     Project project;
     readProjectFile(project, fileBytes(fixturePath("protocol/kit02/project.plq")));
-    project.densityTable().setCell(1, 1, QStringLiteral("abc"));
+    test::setDensity(project, 1, 1, QStringLiteral("abc"));
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("p.plq"));
     const QString out = dir.filePath(QStringLiteral("result.txt"));

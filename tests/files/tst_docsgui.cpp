@@ -1,4 +1,5 @@
 #include "docstest.h"
+#include "support/gridedits.h"
 
 #include "gui/app/mainwindow.h"
 #include "support/appsession.h"
@@ -199,7 +200,7 @@ void TestDocsGui::protocolError()
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
     earlier.close();
-    m_project->sampleTable().setCell(2, 1, QStringLiteral("один"));
+    test::setSampleCell(*m_project, 2, 1, QStringLiteral("один"));
     calcProtocolButton()->click();
     QTRY_COMPARE(m_window->archive().writer().pending(), 0); // the archive writes off the window's thread
     QCOMPARE(m_dialogs->errors.size(), 1);

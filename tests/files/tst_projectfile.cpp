@@ -1,4 +1,5 @@
 #include "docstest.h"
+#include "support/gridedits.h"
 
 #include "core/files/fileio.h"
 #include "core/files/projectfile.h"
@@ -46,12 +47,12 @@ QByteArray withLine(int n, const QByteArray& text)
 // Everything a failed open must leave as it was.
 struct Snapshot {
     QByteArray file;
-    QStringList results;
+    PlateGrid results;
     QStringList labels;
     bool horizontal;
     explicit Snapshot(const Project& p)
         : file(writeProjectFile(p))
-        , results(p.resultTable().columnMajorTexts())
+        , results(p.resultTable())
         , horizontal(p.horizontal())
     {
         for (int i = 0; i < LabelCount; ++i)
@@ -66,7 +67,7 @@ void workOn(Project& p)
     p.selectKit(Kit(2));
     p.setHorizontal(true);
     p.setExecutor(QStringLiteral("Сидорова"));
-    p.densityTable().setCell(5, 5, QStringLiteral("0,5"));
+    test::setDensity(p, 5, 5, QStringLiteral("0,5"));
     test::setResult(p, 5, 5, 0.5, Verdict::Negative);
     p.setLabelText(Label::s0, QStringLiteral("C+  = 1,2"));
 }
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void settings();
     void openEmptiesResults();
     void shortFile();
+    void unusualHeaders_data();
+    void unusualHeaders();
     void openErrors_data();
     void openErrors();
     void openFileErrors();
@@ -137,11 +140,13 @@ void TestProjectFile::threeSamplesRoundTrip()
     QVERIFY(project.horizontal());
     QCOMPARE(project.material(), Material::Milk);
     QCOMPARE(project.plateName(), QStringLiteral("Планшет 7"));
-    QCOMPARE(project.sampleTable().rows(), 4);
-    QCOMPARE(project.sampleTable().cell(1, 0), QStringLiteral("Проба "));
+    QCOMPARE(project.sampleTable().count(), 3);
     QCOMPARE(project.sampleTable().cell(1, 2), QStringLiteral("Корова 17 "));
     QCOMPARE(project.sampleTable().cell(1, 3), QStringLiteral("Тёлка «Зорька»"));
-    QCOMPARE(project.plateLayout().cell(0, 0), QStringLiteral(" - "));
+    // The file's header cells are the standard ones ("№", "Проба ", "Кол-во"; " - ", "A".."H", "1".."12").
+    QVERIFY(project.sampleTable().fileHeaders().isEmpty());
+    QVERIFY(project.plateLayout().fileHeaders().isEmpty());
+    QVERIFY(project.densityTable().fileHeaders().isEmpty());
     QCOMPARE(project.plateLayout().cell(2, 2), QStringLiteral("R+!"));
     QCOMPARE(project.plateLayout().cell(12, 8), QStringLiteral(" - "));
     QCOMPARE(project.densityTable().cell(6, 1), QStringLiteral("1.5 "));
@@ -310,7 +315,6 @@ void TestProjectFile::openEmptiesResults()
     readProjectFile(project, fixture);
     QCOMPARE(project.resultTable().cell(1, 1), QString());
     QVERIFY(!project.resultWells().at(1, 1).value);
-    QCOMPARE(project.resultTable().cell(3, 0), QStringLiteral("3"));
     QCOMPARE(project.label(Label::dC1).text, QStringLiteral("-"));
     QCOMPARE(project.label(Label::dC1).color, LabelColor::Red);
 }
@@ -324,10 +328,42 @@ void TestProjectFile::shortFile()
     project.setMaterial(Material::Milk);
     readProjectFile(project, joinLines(lines));
     QCOMPARE(project.sampleTable().cell(1, 3), QStringLiteral("Тёлка «Зорька»"));
-    QCOMPARE(project.densityTable().cell(1, 0), QStringLiteral("1")); // line 152
-    QCOMPARE(project.densityTable().cell(1, 1), QString());           // line 153, past the end
+    // The density grid's header cells: lines 151, 152, and 161 past the end.
+    QCOMPARE(project.densityTable().fileHeaders().mid(8, 3), QStringList({"H", "1", ""}));
+    QCOMPARE(project.densityTable().cell(1, 1), QString()); // line 153, past the end
     QCOMPARE(project.densityTable().cell(12, 8), QString());
     QCOMPARE(project.material(), Material::Milk);
+}
+
+void TestProjectFile::unusualHeaders_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("layout corner") << 3 << QByteArray("");
+    QTest::newRow("layout row B") << 5 << QByteArray("b");
+    QTest::newRow("layout column 12") << 111 << QByteArray("12 ");
+    QTest::newRow("sample list header") << 133 << QByteArray("Проба");
+    QTest::newRow("density column 1") << 152 << QByteArray("01");
+}
+
+// Header cells other than the standard ones, as a file may hold them, save
+// back as they were read; a fill writes the plate map's standard ones.
+void TestProjectFile::unusualHeaders()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    const QByteArray file = withLine(line, files::toWindows1251(QString::fromUtf8(text), '?', nullptr));
+    Project project;
+    readProjectFile(project, file);
+    const QString diff = firstDifference(writeProjectFile(project), file);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    fillPlate(project);
+    const QList<QByteArray> lines = fileLines(writeProjectFile(project));
+    QCOMPARE(lines.at(2), QByteArray(" - "));
+    QCOMPARE(lines.at(4), QByteArray("B"));
+    QCOMPARE(lines.at(110), QByteArray("12"));
+    QCOMPARE(lines.at(line - 1) == fileLines(file).at(line - 1), line > 119);
 }
 
 void TestProjectFile::openErrors_data()
@@ -448,11 +484,11 @@ void TestProjectFile::saveRefusesUnfaithfulTexts()
     Project project;
     switch (field) {
     case 0: project.setExecutor(text); break;
-    case 1: project.sampleTable().setCell(1, 1, text); break;
-    case 2: project.densityTable().setCell(4, 3, text); break;
-    case 3: project.plateLayout().setCell(12, 8, text); break;
+    case 1: test::setSampleCell(project, 1, 1, text); break;
+    case 2: test::setDensity(project, 4, 3, text); break;
+    case 3: test::setLayoutWell(project, 12, 8, text); break;
     case 4: project.setPlateName(text); break;
-    case 5: project.sampleTable().setRows(1); break;
+    case 5: test::setSampleCount(project, 0); break;
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plate.plq"));

@@ -1,5 +1,6 @@
 #include "support/texts.h"
 #include "docstest.h"
+#include "support/gridedits.h"
 
 #include "core/files/fileio.h"
 #include "core/files/projectfile.h"
@@ -169,14 +170,14 @@ void TestProtocol::listedWithoutSample()
     QFETCH(QStringList, wells);
     QFETCH(QStringList, lists);
     Project project;
-    project.sampleTable().setCell(1, 1, QStringLiteral("Корова 17"));
-    project.sampleTable().setCell(2, 1, QStringLiteral("3"));
+    test::setSampleCell(project, 1, 1, QStringLiteral("Корова 17"));
+    test::setSampleCell(project, 2, 1, QStringLiteral("3"));
     PlateWells results;
     for (const QString& well : wells) {
         const QStringList parts = well.split(QLatin1Char('|'));
         const int row = parts[0].at(0).unicode() - 'A' + 1;
         const int col = parts[0].mid(1).toInt();
-        project.plateLayout().setCell(col, row, parts[1]);
+        test::setLayoutWell(project, col, row, parts[1]);
         results.at(col, row) = wellResult(parts[2]);
     }
     project.setResultWells(results);
@@ -225,11 +226,11 @@ void TestProtocol::errors()
     QFETCH(QString, result);
     QFETCH(QString, quantity);
     Project project;
-    project.plateLayout().setCell(col, row, layout);
+    test::setLayoutWell(project, col, row, layout);
     PlateWells wells;
     wells.at(col, row) = wellResult(result);
     project.setResultWells(wells);
-    project.sampleTable().setCell(2, 1, quantity);
+    test::setSampleCell(project, 2, 1, quantity);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("result.txt"));

@@ -1,4 +1,5 @@
 #include "support/clirun.h"
+#include "support/gridedits.h"
 
 #include "core/files/fileio.h"
 #include "core/files/projectfile.h"
@@ -87,10 +88,10 @@ void prepare(Project& project)
     project.fillEmptyLayout();
     project.fillEmptyDensities();
     for (const auto& [col, row, name] : {std::tuple{1, 1, "K+"}, {2, 1, "1"}, {3, 3, "2"}, {12, 8, "3"}})
-        project.plateLayout().setCell(col, row, QLatin1String(name));
-    project.densityTable().setCell(1, 1, QStringLiteral("1,5"));
-    project.densityTable().setCell(1, 2, QStringLiteral("0,7"));
-    project.densityTable().setCell(12, 8, QStringLiteral("9,9"));
+        test::setLayoutWell(project, col, row, QLatin1String(name));
+    test::setDensity(project, 1, 1, QStringLiteral("1,5"));
+    test::setDensity(project, 1, 2, QStringLiteral("0,7"));
+    test::setDensity(project, 12, 8, QStringLiteral("9,9"));
 }
 
 // Two groups of columns 1..12 side by side under a temperature column: 0.5
@@ -700,10 +701,9 @@ void TestReaderExport::importIntoLayoutWells()
     Project project;
     prepare(project);
     QCOMPARE(importDensities(project, file, {table, repeat}), message);
-    const TextGrid& d = project.densityTable();
+    const PlateGrid& d = project.densityTable();
     QCOMPARE((QStringList{d.cell(1, 1), d.cell(2, 1), d.cell(3, 3), d.cell(12, 8), d.cell(1, 2)}), a1a2c3h12b1);
     QCOMPARE(d.cell(2, 2), QString()); // B2 "Range?" lies outside the layout
-    QCOMPARE(d.cell(0, 1), QStringLiteral("A"));
 }
 
 void TestReaderExport::refusalsChangeNothing_data()
@@ -751,14 +751,14 @@ void TestReaderExport::refusalsChangeNothing()
     Project project;
     prepare(project);
     project.setPlateLocked(locked);
-    const QStringList before = project.densityTable().columnMajorTexts();
+    const PlateGrid before = project.densityTable();
     try {
         importDensities(project, file);
         QFAIL("no error");
     } catch (const Error& e) {
         QCOMPARE(e.message(), error);
     }
-    QCOMPARE(project.densityTable().columnMajorTexts(), before);
+    QCOMPARE(project.densityTable(), before);
 }
 
 // Only an absorbance read becomes densities: what the file says a table is
@@ -919,7 +919,7 @@ void TestReaderExport::importCases()
     } catch (const Error& e) {
         QCOMPARE(e.message(), message);
     }
-    const TextGrid& d = project.densityTable();
+    const PlateGrid& d = project.densityTable();
     QCOMPARE((QStringList{d.cell(1, 1), d.cell(2, 1), d.cell(3, 3), d.cell(12, 8), d.cell(1, 2)}), a1a2c3h12b1);
 }
 
@@ -943,7 +943,7 @@ void TestReaderExport::nothingWrittenClearsNothing()
 
     Project project;
     prepare(project);
-    const QStringList before = project.densityTable().columnMajorTexts();
+    const PlateGrid before = project.densityTable();
     try {
         importDensities(project, path);
         QFAIL("no error");
@@ -952,7 +952,7 @@ void TestReaderExport::nothingWrittenClearsNothing()
                                              "плотности не записаны, данные планшета не изменены")
                                   .arg(path));
     }
-    QCOMPARE(project.densityTable().columnMajorTexts(), before);
+    QCOMPARE(project.densityTable(), before);
 }
 
 void TestReaderExport::cli()
@@ -973,7 +973,7 @@ void TestReaderExport::cli()
     // The fixture's layout uses A1..A7 and B1..B7; the test runs in the C locale.
     Project project;
     openProject(project, out);
-    const TextGrid& d = project.densityTable();
+    const PlateGrid& d = project.densityTable();
     QCOMPARE(
         (QStringList{d.cell(1, 1), d.cell(2, 1), d.cell(7, 1), d.cell(2, 2), d.cell(7, 2), d.cell(8, 1), d.cell(1, 3)}),
         (QStringList{"", "0.102", "0.107", "", "0.207", "", ""}));

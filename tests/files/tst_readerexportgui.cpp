@@ -3,6 +3,7 @@
 #include "core/model/numberformat.h"
 #include "core/model/project.h"
 #include "support/recordingdialogs.h"
+#include "support/gridedits.h"
 
 #include <QAction>
 #include <QTest>
@@ -54,9 +55,9 @@ void TestReaderExportGui::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // The layout uses A1 and H12 only; A1 holds a density already.
     m_project->fillEmptyLayout();
-    m_project->plateLayout().setCell(1, 1, QStringLiteral("K+"));
-    m_project->plateLayout().setCell(12, 8, QStringLiteral("1"));
-    m_project->densityTable().setCell(1, 1, QStringLiteral("1,5"));
+    test::setLayoutWell(*m_project, 1, 1, QStringLiteral("K+"));
+    test::setLayoutWell(*m_project, 12, 8, QStringLiteral("1"));
+    test::setDensity(*m_project, 1, 1, QStringLiteral("1,5"));
 }
 
 void TestReaderExportGui::cleanup()

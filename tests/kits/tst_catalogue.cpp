@@ -5,6 +5,7 @@
 #include "core/model/numberformat.h"
 #include "core/model/operations.h"
 #include "core/model/project.h"
+#include "support/gridedits.h"
 
 #include <QTest>
 
@@ -18,8 +19,8 @@ const char* const Letters = "ABCDEFGH";
 QString layoutText(const Project& project)
 {
     QStringList wells;
-    for (int col = 1; col < Project::PlateColumns; ++col)
-        for (int row = 1; row < Project::PlateRows; ++row)
+    for (int col = 1; col < PlateGrid::Columns + 1; ++col)
+        for (int row = 1; row < PlateGrid::Rows + 1; ++row)
             if (project.plateLayout().cell(col, row) != Project::EmptyWell)
                 wells << QStringLiteral("%1%2 %3")
                              .arg(QLatin1Char(Letters[row - 1]))
@@ -34,7 +35,7 @@ void typeDensities(Project& project, const QString& densities)
     for (const QString& item : densities.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = item.trimmed().split(QLatin1Char(' '));
         const int row = parts.at(0).at(0).unicode() - 'A' + 1;
-        project.densityTable().setCell(parts.at(0).mid(1).toInt(), row, parts.at(1));
+        test::setDensity(project, parts.at(0).mid(1).toInt(), row, parts.at(1));
     }
 }
 
@@ -159,7 +160,7 @@ void TestCatalogue::kits()
     QCOMPARE(project.horizontalOffered(), horizontalOffered);
     project.setHorizontal(horizontal);
     const int second = addSampleRow(project);
-    project.sampleTable().setCell(2, second, QStringLiteral("2"));
+    test::setSampleCell(project, 2, second, QStringLiteral("2"));
     fillPlate(project);
     QCOMPARE(layoutText(project), layout);
     if (densities.isEmpty())

@@ -5,7 +5,7 @@
 // the first well that differs.
 
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
+#include "core/model/grids.h"
 
 #include <QStringList>
 
@@ -13,14 +13,14 @@ namespace pleq::test {
 
 inline QString wellName(int col, int row)
 {
-    return TextGrid::rowLetter(row) + QString::number(col);
+    return PlateGrid::rowLetter(row) + QString::number(col);
 }
 
-inline QStringList wellsOf(const TextGrid& plate)
+inline QStringList wellsOf(const PlateGrid& plate)
 {
     QStringList wells;
-    for (int row = 1; row < Project::PlateRows; ++row)
-        for (int col = 1; col < Project::PlateColumns; ++col)
+    for (int row = 1; row <= PlateGrid::Rows; ++row)
+        for (int col = 1; col <= PlateGrid::Columns; ++col)
             if (plate.cell(col, row) != Project::EmptyWell)
                 wells.append(wellName(col, row) + QLatin1Char('=') + plate.cell(col, row));
     return wells;
@@ -29,10 +29,7 @@ inline QStringList wellsOf(const TextGrid& plate)
 // The same entries in row order, whatever order they were written in.
 inline QStringList sortedWells(const QStringList& entries)
 {
-    TextGrid plate(Project::PlateColumns, Project::PlateRows);
-    for (int col = 0; col < Project::PlateColumns; ++col)
-        for (int row = 0; row < Project::PlateRows; ++row)
-            plate.setCell(col, row, Project::EmptyWell);
+    PlateGrid plate(Project::EmptyWell);
     for (const QString& entry : entries) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         const int row = entry.at(0).unicode() - 'A' + 1;
@@ -43,18 +40,11 @@ inline QStringList sortedWells(const QStringList& entries)
     return wellsOf(plate);
 }
 
-// The header cells "1".."12", "A".."H" and the corner " - ".
-inline bool headersIntact(const TextGrid& plate)
+// The header cells a file gets are "1".."12", "A".."H" and the corner " - ":
+// the map keeps none of a file's own.
+inline bool headersIntact(const PlateGrid& plate)
 {
-    if (plate.cell(0, 0) != Project::EmptyWell)
-        return false;
-    for (int col = 1; col < Project::PlateColumns; ++col)
-        if (plate.cell(col, 0) != QString::number(col))
-            return false;
-    for (int row = 1; row < Project::PlateRows; ++row)
-        if (plate.cell(0, row) != TextGrid::rowLetter(row))
-            return false;
-    return true;
+    return plate.fileHeaders().isEmpty();
 }
 
 } // namespace pleq::test

@@ -91,13 +91,10 @@ void TestCliFill::sameAsWindow()
     project.setFirstWell({FirstRow::fromText(firstRow), FirstColumn::fromText(firstColumn)});
     project.setRepetitions(Repetitions::fromText(repetitions));
     project.setControlCount(ControlCount::fromText(controlCount));
-    TextGrid& samples = project.sampleTable();
-    samples.setRows(int(quantities.size()) + 1);
-    for (int i = 1; i <= quantities.size(); ++i) {
-        samples.setCell(0, i, QString::number(i));
-        samples.setCell(1, i, QStringLiteral("Проба №%1").arg(i));
-        samples.setCell(2, i, quantities.at(i - 1));
-    }
+    SampleTable samples;
+    for (int i = 1; i <= quantities.size(); ++i)
+        samples.append({QString::number(i), QStringLiteral("Проба №%1").arg(i), quantities.at(i - 1)});
+    project.setSampleTable(samples);
 
     // Saved with the start-up map: the command must lay the plate out anew.
     QTemporaryDir dir;

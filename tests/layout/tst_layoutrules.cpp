@@ -28,21 +28,19 @@ std::map<QString, const LayoutTable*> rulesByName()
     return rules;
 }
 
-void runRule(const QString& name, TextGrid& plate, const TextGrid& samples, int r0, int c0, int k, int m)
+void runRule(const QString& name, PlateGrid& plate, const SampleTable& samples, int r0, int c0, int k, int m)
 {
     static const std::map<QString, const LayoutTable*> rules = rulesByName();
     QVERIFY2(rules.count(name), qPrintable(name));
     applyLayout(*rules.at(name), plate, samples, r0, c0, k, m);
 }
 
-void setQuantities(TextGrid& samples, const QStringList& quantities)
+void setQuantities(Project& project, const QStringList& quantities)
 {
-    samples.setRows(int(quantities.size()) + 1);
-    for (int i = 1; i <= quantities.size(); ++i) {
-        samples.setCell(0, i, QString::number(i));
-        samples.setCell(1, i, QStringLiteral("Проба №") + QString::number(i));
-        samples.setCell(2, i, quantities.at(i - 1));
-    }
+    SampleTable samples;
+    for (int i = 1; i <= quantities.size(); ++i)
+        samples.append({QString::number(i), QStringLiteral("Проба №") + QString::number(i), quantities.at(i - 1)});
+    project.setSampleTable(samples);
 }
 
 // The wells of a plate filled in order, row by row or column by column, with
@@ -207,8 +205,8 @@ void TestLayoutRules::rules()
     QFETCH(QString, error);
 
     Project project;
-    setQuantities(project.sampleTable(), quantities);
-    TextGrid& plate = project.plateLayout();
+    setQuantities(project, quantities);
+    PlateGrid plate = project.plateLayout();
     // An earlier fill's texts must not survive.
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
@@ -230,11 +228,12 @@ void TestLayoutRules::rules()
 void TestLayoutRules::refillLeavesNothingBehind()
 {
     Project project;
-    setQuantities(project.sampleTable(), {"100"});
-    runRule("N03Goriz", project.plateLayout(), project.sampleTable(), 1, 1, 1, 1);
-    setQuantities(project.sampleTable(), {"1"});
-    runRule("N03Goriz", project.plateLayout(), project.sampleTable(), 1, 1, 1, 1);
-    QCOMPARE(wellsOf(project.plateLayout()), (QStringList{"A1=C+", "A2=C-", "A3=O", "A4=1.1"}));
+    PlateGrid plate;
+    setQuantities(project, {"100"});
+    runRule("N03Goriz", plate, project.sampleTable(), 1, 1, 1, 1);
+    setQuantities(project, {"1"});
+    runRule("N03Goriz", plate, project.sampleTable(), 1, 1, 1, 1);
+    QCOMPARE(wellsOf(plate), (QStringList{"A1=C+", "A2=C-", "A3=O", "A4=1.1"}));
 }
 
 void TestLayoutRules::fillPlateDispatch_data()
@@ -272,14 +271,15 @@ void TestLayoutRules::fillPlateDispatch()
     project.setFirstWell({6, 7});
     project.setControlCount(2);
     project.setRepetitions(2);
-    setQuantities(project.sampleTable(), {"3", "0", "2"});
+    setQuantities(project, {"3", "0", "2"});
     fillPlate(project);
 
     Project expected;
-    setQuantities(expected.sampleTable(), {"3", "0", "2"});
-    runRule(rule, expected.plateLayout(), expected.sampleTable(), 6, 7, 2, 2);
-    QVERIFY(wellsOf(expected.plateLayout()).size() > 5);
-    QCOMPARE(wellsOf(project.plateLayout()), wellsOf(expected.plateLayout()));
+    setQuantities(expected, {"3", "0", "2"});
+    PlateGrid expectedPlate;
+    runRule(rule, expectedPlate, expected.sampleTable(), 6, 7, 2, 2);
+    QVERIFY(wellsOf(expectedPlate).size() > 5);
+    QCOMPARE(wellsOf(project.plateLayout()), wellsOf(expectedPlate));
     QVERIFY(headersIntact(project.plateLayout()));
 }
 

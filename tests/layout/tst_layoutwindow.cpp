@@ -5,6 +5,7 @@
 #include "gui/commands/windowedits.h"
 #include "core/layout/rules.h"
 #include "core/model/project.h"
+#include "support/gridedits.h"
 #include "support/recordingdialogs.h"
 
 #include <QAction>
@@ -89,8 +90,10 @@ void TestLayoutWindow::cleanup()
 
 QStringList TestLayoutWindow::sampleRow(int row) const
 {
-    const TextGrid& samples = m_project->sampleTable();
-    return {samples.cell(0, row), samples.cell(1, row), samples.cell(2, row)};
+    // As the list shows it, its header row 0 included.
+    const QAbstractItemModel* samples = find<GridView>("layout.samples")->model();
+    return {samples->index(row, 0).data().toString(), samples->index(row, 1).data().toString(),
+            samples->index(row, 2).data().toString()};
 }
 
 void TestLayoutWindow::clickWell(const QString& well)
@@ -119,7 +122,7 @@ void TestLayoutWindow::startUp()
     // At least 509 wide: wider where the texts of the list's header and the map need it.
     QVERIFY(m_window->width() >= 509);
     QCOMPARE(m_window->height(), 378);
-    QCOMPARE(m_project->sampleTable().rows(), 2);
+    QCOMPARE(find<GridView>("layout.samples")->model()->rowCount(), 2);
     QCOMPARE(sampleRow(0), (QStringList{"№", "Проба ", "Кол-во"}));
     QCOMPARE(sampleRow(1), (QStringList{"1", "Проба №1", "1"}));
     // The fill at creation: kit 01, vertical, from A1.
@@ -157,8 +160,8 @@ void TestLayoutWindow::startUp()
     QCOMPARE(list->columnWidth(0), 30);
     QCOMPARE(list->columnWidth(1), 117);
     QVERIFY(list->columnWidth(2) >= 30);
-    QVERIFY(!(m_project->sampleTable().flags(m_project->sampleTable().index(1, 0)) & Qt::ItemIsEditable));
-    QVERIFY(m_project->sampleTable().flags(m_project->sampleTable().index(1, 2)) & Qt::ItemIsEditable);
+    QVERIFY(!(list->model()->flags(list->model()->index(1, 0)) & Qt::ItemIsEditable));
+    QVERIFY(list->model()->flags(list->model()->index(1, 2)) & Qt::ItemIsEditable);
     auto* map = find<GridView>("layout.plate");
     QCOMPARE(map->columnWidth(5), 19);
     QCOMPARE(map->rowHeight(5), 17);
@@ -170,7 +173,7 @@ void TestLayoutWindow::addRows()
 {
     for (int i = 0; i < 3; ++i)
         click("layout.addSample");
-    QCOMPARE(m_project->sampleTable().rows(), 5);
+    QCOMPARE(find<GridView>("layout.samples")->model()->rowCount(), 5);
     for (int row = 2; row <= 4; ++row)
         QCOMPARE(sampleRow(row), (QStringList{QString::number(row), QStringLiteral("Проба №%1").arg(row), "1"}));
     QCOMPARE(find<GridView>("layout.samples")->currentIndex().row(), 4);
@@ -207,22 +210,21 @@ void TestLayoutWindow::deleteRow()
     QFETCH(QStringList, names);
     QFETCH(QStringList, quantities);
 
-    TextGrid& samples = m_project->sampleTable();
     for (int row = 1; row <= rows; ++row) {
         if (row > 1)
             click("layout.addSample");
-        samples.setCell(1, row, QString(QChar(u'a' + row - 1)));
-        samples.setCell(2, row, QString::number(10 + row));
+        test::setSampleCell(*m_project, 1, row, QString(QChar(u'a' + row - 1)));
+        test::setSampleCell(*m_project, 2, row, QString::number(10 + row));
     }
     auto* list = find<GridView>("layout.samples");
-    list->setCurrentIndex(samples.index(current, 2));
+    list->setCurrentIndex(list->model()->index(current, 2));
 
     if (how == QLatin1String("layout.sampleMenu.remove"))
         find<QAction>("layout.sampleMenu.remove")->trigger();
     else
         click("layout.removeSample");
 
-    QCOMPARE(samples.rows(), int(names.size()) + 1);
+    QCOMPARE(m_project->sampleTable().count(), int(names.size()));
     for (int row = 1; row <= names.size(); ++row)
         QCOMPARE(sampleRow(row), (QStringList{QString::number(row), names.at(row - 1), quantities.at(row - 1)}));
     QCOMPARE(sampleRow(0), (QStringList{"№", "Проба ", "Кол-во"}));
@@ -242,7 +244,7 @@ void TestLayoutWindow::selectWellOnMap()
     QCOMPARE(wellsOf(m_project->plateLayout()),
              sortedWells({"F7=S+", "F8=S+!", "G7=R+", "G8=R+!", "H7=C-", "H8=C-!", "A9=1.1", "A10=1.1"}));
     // The first well stays chosen after the fill.
-    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), m_project->plateLayout().index(6, 7));
+    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), find<GridView>("layout.plate")->model()->index(6, 7));
 
     // The arrow keys move the first well; the header row and column cannot be chosen.
     auto* map = find<GridView>("layout.plate");
@@ -274,7 +276,7 @@ void TestLayoutWindow::firstWellBoxes()
     QCOMPARE(m_project->firstRow().text(), QStringLiteral("C"));
     QCOMPARE(m_project->firstColumn().text(), QStringLiteral("12"));
     QCOMPARE(wellsOf(m_project->plateLayout()), before);
-    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), m_project->plateLayout().index(3, 12));
+    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), find<GridView>("layout.plate")->model()->index(3, 12));
 
     find<QComboBox>("layout.repetitions")->setCurrentIndex(1);
     QCOMPARE(m_project->repetitions().text(), QStringLiteral("02"));
@@ -362,7 +364,7 @@ void TestLayoutWindow::followsProject()
     QCOMPARE(find<QComboBox>("layout.repetitions")->currentText(), QStringLiteral("03"));
     QVERIFY(find<QRadioButton>("layout.horizontal")->isChecked());
     QVERIFY(find<QRadioButton>("layout.milk")->isChecked());
-    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), m_project->plateLayout().index(8, 12));
+    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), find<GridView>("layout.plate")->model()->index(8, 12));
     // Following the project writes nothing back.
     QCOMPARE(m_project->controlCount().text(), QStringLiteral("2"));
     QCOMPARE(m_project->repetitions().text(), QStringLiteral("03"));
@@ -381,7 +383,7 @@ void TestLayoutWindow::followsProject()
 
     // A reset of the map (a file opened) keeps the first well shown.
     m_project->fillEmptyLayout();
-    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), m_project->plateLayout().index(8, 12));
+    QCOMPARE(find<GridView>("layout.plate")->currentIndex(), find<GridView>("layout.plate")->model()->index(8, 12));
 }
 
 void TestLayoutWindow::keyboardOrder()
@@ -437,16 +439,17 @@ void TestLayoutWindow::plateMapShowsWholeTexts()
 {
     QFETCH(QString, text);
     auto* map = find<GridView>("layout.plate");
-    TextGrid& plate = m_project->plateLayout();
+    PlateGrid plate;
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
             plate.setCell(col, row, text);
+    m_project->setPlateLayout(plate);
     QCoreApplication::processEvents();
 
     // The item view's text margins: 3 pixels on either side.
     const int needed = QFontMetrics(map->font()).horizontalAdvance(text) + 6;
     for (int col = 1; col <= 12; ++col) {
-        const int width = map->visualRect(plate.index(5, col)).width();
+        const int width = map->visualRect(map->model()->index(5, col)).width();
         const QString where = QStringLiteral("column %1: %2 px for %3 px").arg(col).arg(width).arg(needed);
         QVERIFY2(width >= needed, qPrintable(where));
     }

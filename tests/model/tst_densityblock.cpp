@@ -1,5 +1,6 @@
 #include "core/model/densityblock.h"
 #include "core/model/project.h"
+#include "support/gridedits.h"
 
 #include <QFile>
 #include <QTest>
@@ -40,7 +41,7 @@ QStringList filledWells(const Project& p)
     for (int row = 1; row <= 8; ++row)
         for (int col = 1; col <= 12; ++col)
             if (!p.densityTable().cell(col, row).isEmpty())
-                wells << TextGrid::rowLetter(row) + QString::number(col) + QLatin1Char('=')
+                wells << PlateGrid::rowLetter(row) + QString::number(col) + QLatin1Char('=')
                              + p.densityTable().cell(col, row);
     return wells;
 }
@@ -49,7 +50,7 @@ void fill(Project& p, const QStringList& wells)
 {
     for (const QString& w : wells) {
         const QPoint at = well(w.section(QLatin1Char('='), 0, 0));
-        p.densityTable().setCell(at.x(), at.y(), w.section(QLatin1Char('='), 1));
+        test::setDensity(p, at.x(), at.y(), w.section(QLatin1Char('='), 1));
     }
 }
 
@@ -147,9 +148,6 @@ void TestDensityBlock::paste()
     const PasteResult result = pasteDensities(p, well(at).x(), well(at).y(), text);
     QCOMPARE(filledWells(p), after);
     QCOMPARE(pasteMessage(result), message);
-    // The headers stay whatever was pasted.
-    QCOMPARE(p.densityTable().cell(12, 0), QStringLiteral("12"));
-    QCOMPARE(p.densityTable().cell(0, 8), QStringLiteral("H"));
 
     restoreDensityCells(p, result.previous);
     QCOMPARE(filledWells(p), before);
@@ -183,11 +181,9 @@ void TestDensityBlock::wholePlate()
     QCOMPARE(result.col, 1);
     QCOMPARE(result.row, 1);
     QCOMPARE(pasteMessage(result), QString());
-    const TextGrid& d = p.densityTable();
+    const PlateGrid& d = p.densityTable();
     QCOMPARE((QStringList{d.cell(1, 1), d.cell(12, 1), d.cell(5, 5), d.cell(1, 8), d.cell(12, 8)}), wells);
     QCOMPARE(filledWells(p).size(), filled);
-    QCOMPARE(d.cell(0, 1), QStringLiteral("A"));
-    QCOMPARE(d.cell(1, 0), QStringLiteral("1"));
 }
 
 void TestDensityBlock::copyGivesCellsBack()
@@ -200,7 +196,7 @@ void TestDensityBlock::copyGivesCellsBack()
     QCOMPARE(blockText(p.densityTable(), 1, 1, 1, 1), QStringLiteral("\n"));
 }
 
-// The clear empties the wells chosen, never a header, and its undo puts back
+// The clear empties the wells chosen (a header cell is none), and its undo puts back
 // what each well held, also when a well was named twice.
 void TestDensityBlock::clearAndRestore()
 {
@@ -209,8 +205,6 @@ void TestDensityBlock::clearAndRestore()
     const QList<WellText> previous =
         clearDensityCells(p, {QPoint(1, 1), QPoint(2, 1), QPoint(0, 1), QPoint(1, 0), QPoint(1, 1)});
     QCOMPARE(filledWells(p), (QStringList{"B1=0,3"}));
-    QCOMPARE(p.densityTable().cell(0, 1), QStringLiteral("A"));
-    QCOMPARE(p.densityTable().cell(1, 0), QStringLiteral("1"));
     QCOMPARE(previous, (QList<WellText>{{1, 1, "0,1"}, {2, 1, "0,2"}, {1, 1, ""}}));
     restoreDensityCells(p, previous);
     QCOMPARE(filledWells(p), (QStringList{"A1=0,1", "A2=0,2", "B1=0,3"}));

@@ -4,6 +4,7 @@
 #include "core/model/errors.h"
 #include "core/model/operations.h"
 #include "core/model/project.h"
+#include "support/gridedits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,8 +33,8 @@ namespace {
 QStringList sampleRowTexts(const Project& p)
 {
     QStringList rows;
-    const TextGrid& s = p.sampleTable();
-    for (int r = 1; r < s.rows(); ++r)
+    const SampleTable& s = p.sampleTable();
+    for (int r = 1; r <= s.count(); ++r)
         rows << s.cell(0, r) + QLatin1Char('|') + s.cell(1, r) + QLatin1Char('|') + s.cell(2, r);
     return rows;
 }
@@ -45,7 +46,7 @@ void TestOperations::newProjectResetsOnlyLabels()
     Project p;
     p.setLabelText(Label::ot1, QStringLiteral("(C-)/(S+)   = 4"));
     p.setLabelColor(Label::ot1, LabelColor::Green);
-    p.densityTable().setCell(1, 1, QStringLiteral("0,3"));
+    test::setDensity(p, 1, 1, QStringLiteral("0,3"));
     p.setPlateName(QStringLiteral("П-7"));
     newProject(p);
     QCOMPARE(p.label(Label::ot1).text, QStringLiteral("-"));
@@ -58,7 +59,7 @@ void TestOperations::changeKit()
 {
     Project p;
     p.setHorizontal(true);
-    p.plateLayout().setCell(1, 1, QStringLiteral("S+"));
+    test::setLayoutWell(p, 1, 1, QStringLiteral("S+"));
     pleq::changeKit(p, Kit::K05);
     QCOMPARE(p.kitRow(), QStringLiteral("05 - (Верификация) Набор «Тальвик»"));
     QVERIFY(!p.horizontal());
@@ -89,31 +90,25 @@ void TestOperations::sampleRows()
     QFETCH(QString, op);
     QFETCH(QStringList, expected);
     Project p;
-    TextGrid& s = p.sampleTable();
-    s.setRows(start + 1);
-    for (int n = 1; n <= start; ++n) {
-        s.setCell(0, n, QString::number(n));
-        s.setCell(1, n, QStringLiteral("Проба %1").arg(n));
-        s.setCell(2, n, QString::number(n));
-    }
+    SampleTable s;
+    for (int n = 1; n <= start; ++n)
+        s.append({QString::number(n), QStringLiteral("Проба %1").arg(n), QString::number(n)});
+    p.setSampleTable(s);
     if (op == QLatin1String("add"))
         QCOMPARE(addSampleRow(p), start + 1);
     else
         deleteSampleRow(p, op.section(QLatin1Char(' '), 1).toInt());
     QCOMPARE(sampleRowTexts(p), expected);
-    QCOMPARE(s.cell(0, 0), QStringLiteral("№")); // the header stays
 }
 
 void TestOperations::clearDensities()
 {
     Project p;
-    p.densityTable().setCell(1, 1, QStringLiteral("0,3"));
-    p.densityTable().setCell(12, 8, QStringLiteral("1.5"));
+    test::setDensity(p, 1, 1, QStringLiteral("0,3"));
+    test::setDensity(p, 12, 8, QStringLiteral("1.5"));
     pleq::clearDensities(p);
     QCOMPARE(p.densityTable().cell(1, 1), QString());
     QCOMPARE(p.densityTable().cell(12, 8), QString());
-    QCOMPARE(p.densityTable().cell(12, 0), QStringLiteral("12"));
-    QCOMPARE(p.densityTable().cell(0, 8), QStringLiteral("H"));
 }
 
 void TestOperations::refusedWhileLocked_data()
@@ -152,7 +147,7 @@ void TestOperations::refusedWhileLocked()
 {
     QFETCH(std::function<void(Project&)>, operation);
     Project p;
-    p.densityTable().setCell(1, 1, QStringLiteral("0,3"));
+    test::setDensity(p, 1, 1, QStringLiteral("0,3"));
     p.setLabelText(Label::s0, QStringLiteral("S+  = 0,3"));
     const QByteArray before = writeProjectFile(p);
     p.setPlateLocked(true);

@@ -2,6 +2,7 @@
 #include "core/kits/catalogue.h"
 #include "core/model/project.h"
 #include "support/resultwells.h"
+#include "support/gridedits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,8 +19,6 @@ private Q_SLOTS:
     void resets();
     void toInt_data();
     void toInt();
-    void viewsCannotWrite_data();
-    void viewsCannotWrite();
 };
 
 void TestProject::initialState()
@@ -30,16 +29,11 @@ void TestProject::initialState()
     QCOMPARE(p.plateName(), QStringLiteral("Новый"));
     QVERIFY(!p.horizontal());
     QCOMPARE(p.material(), Material::Serum);
-    // Headers of the three plate grids; the corners keep their blank form.
-    for (const TextGrid* g : {&p.plateLayout(), &p.densityTable(), &p.resultTable()}) {
-        QCOMPARE(g->cell(12, 0), QStringLiteral("12"));
-        QCOMPARE(g->cell(0, 8), QStringLiteral("H"));
-    }
-    QCOMPARE(p.plateLayout().cell(0, 0), QStringLiteral(" - "));
     QCOMPARE(p.plateLayout().cell(5, 5), QStringLiteral(" - "));
-    QVERIFY(p.densityTable().cell(0, 0).isEmpty());
+    QVERIFY(p.densityTable().cell(5, 5).isEmpty());
     QVERIFY(p.resultTable().cell(3, 3).isEmpty());
-    QCOMPARE(p.sampleTable().columnMajorTexts(), QStringList({"№", "1", "Проба ", "Проба №1", "Кол-во", "1"}));
+    QCOMPARE(p.sampleTable().count(), 1);
+    QCOMPARE(p.sampleTable().sample(1), (SampleRow{"1", "Проба №1", "1"}));
     for (int l = 0; l < LabelCount; ++l)
         QCOMPARE(p.label(Label(l)).text, QStringLiteral("-"));
 }
@@ -79,8 +73,8 @@ void TestProject::kitChange()
 void TestProject::resets()
 {
     Project p;
-    p.plateLayout().setCell(1, 1, QStringLiteral("S+"));
-    p.densityTable().setCell(1, 1, QStringLiteral("0,5"));
+    test::setLayoutWell(p, 1, 1, QStringLiteral("S+"));
+    test::setDensity(p, 1, 1, QStringLiteral("0,5"));
     test::setResult(p, 1, 1, 0.5, Verdict::Positive);
     p.setLabelText(Label::ot1, QStringLiteral("x"));
     p.setLabelColor(Label::ot1, LabelColor::Red);
@@ -95,7 +89,6 @@ void TestProject::resets()
     QVERIFY(p.densityTable().cell(1, 1).isEmpty());
     QVERIFY(p.resultTable().cell(1, 1).isEmpty());
     QVERIFY(!p.resultWells().at(1, 1).value);
-    QCOMPARE(p.resultTable().cell(1, 0), QStringLiteral("1"));
 }
 
 void TestProject::toInt_data()
@@ -132,28 +125,6 @@ void TestProject::toInt()
         }
     } else {
         QCOMPARE(pleq::toInt(text), value);
-    }
-}
-
-void TestProject::viewsCannotWrite_data()
-{
-    QTest::addColumn<bool>("locked");
-    QTest::newRow("unlocked") << false;
-    QTest::newRow("locked") << true;
-}
-
-// A view's typing reaches the project only as a window's command: the grids
-// themselves refuse a write through the model, locked or not.
-void TestProject::viewsCannotWrite()
-{
-    QFETCH(bool, locked);
-    Project p;
-    p.setPlateLocked(locked);
-    for (TextGrid* g : {&p.sampleTable(), &p.densityTable()}) {
-        const QString before = g->cell(2, 1);
-        QVERIFY(g->flags(g->index(1, 2)) & Qt::ItemIsEditable);
-        QVERIFY(!g->setData(g->index(1, 2), QStringLiteral("0,7")));
-        QCOMPARE(g->cell(2, 1), before);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/texts.h"
 #include "support/pdftext.h"
 #include "support/recordingdialogs.h"
+#include "support/gridedits.h"
 
 #include "core/files/fileio.h"
 #include "core/model/operations.h"
@@ -217,7 +218,7 @@ void TestProtocolWindow::menuItems()
     const QStringList lines = test::rightTrimmed(withoutTrailingBlankLines(textFileLines(path("result.txt"))));
     QVERIFY(lines.contains(QStringLiteral("2. Проба №2 -  [2.1]")));
     if (QTest::currentDataTag() == QLatin1String("protocol error: nothing printed"))
-        m_project->sampleTable().setCell(2, 1, QStringLiteral("x"));
+        test::setSampleCell(*m_project, 2, 1, QStringLiteral("x"));
     const QString pdf = path(QTest::currentDataTag() == QLatin1String("pdf into a missing folder")
                                  ? QStringLiteral("missing/protocol.pdf")
                                  : QStringLiteral("protocol.pdf"));

@@ -9,6 +9,7 @@
 #include "core/reader/serialport.h"
 #include "core/reader/portnames.h"
 #include "tools/reader-sim/readersim.h"
+#include "support/gridedits.h"
 
 #include <QObject>
 #include <QTimer>
@@ -60,7 +61,7 @@ struct Bench {
     {
         for (int col = 1; col <= 12; ++col)
             for (int row = 1; row <= 8; ++row)
-                project.plateLayout().setCell(col, row, QStringLiteral("1.1"));
+                test::setLayoutWell(project, col, row, QStringLiteral("1.1"));
     }
 
     // "Прервать" pressed once the first pause is over, in the wait for the
@@ -83,7 +84,7 @@ struct Bench {
         return {};
     }
 
-    QStringList densities() const { return project.densityTable().columnMajorTexts(); }
+    PlateGrid densities() const { return project.densityTable(); }
 
     // The first well whose density is not the simulated reader's ("B3: '1.23' instead of '1.234'"),
     // or nothing when the whole plate was read exactly.

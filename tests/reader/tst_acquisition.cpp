@@ -1,4 +1,5 @@
 #include "acquisitionbench.h"
+#include "support/gridedits.h"
 
 #include "core/layout/fill.h"
 
@@ -27,12 +28,12 @@ void TestAcquisition::wholePlateIntoTheUsedWells()
 {
     Bench bench;
     fillPlate(bench.project); // kit 01, one sample: a few wells in use
-    const TextGrid& layout = bench.project.plateLayout();
+    const PlateGrid layout = bench.project.plateLayout();
     int used = 0;
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row) {
             used += layout.cell(col, row) != Project::EmptyWell;
-            bench.project.densityTable().setCell(col, row, QStringLiteral("k%1%2").arg(col).arg(row));
+            test::setDensity(bench.project, col, row, QStringLiteral("k%1%2").arg(col).arg(row));
         }
     QVERIFY(used > 0 && used < 96);
     QList<bool> locks;
@@ -138,8 +139,8 @@ void TestAcquisition::damagedReplyRefused()
     bench.useEveryWell();
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
-            bench.project.densityTable().setCell(col, row, QStringLiteral("0,5"));
-    const QStringList before = bench.densities();
+            test::setDensity(bench.project, col, row, QStringLiteral("0,5"));
+    const PlateGrid before = bench.densities();
     QSignalSpy ended(&bench.link, &ReaderLink::finished);
     const QString message = QStringLiteral(
         "Данные ридера не приняты: строка «2.70 3.182 0.394 1.506 2.618 3…» не делится на значения по 5 знаков. "
@@ -164,7 +165,7 @@ void TestAcquisition::portThatDoesNotOpen()
     Project project;
     RecordingView view;
     ReaderLink link(project, view); // the real port-name rule: COM0 names no device
-    const QStringList before = project.densityTable().columnMajorTexts();
+    const PlateGrid before = project.densityTable();
     QString message;
     try {
         link.start();
@@ -176,7 +177,7 @@ void TestAcquisition::portThatDoesNotOpen()
     QVERIFY(project.readerLog().isEmpty());
     QCOMPARE(view.shown, (QStringList{"running", "Нет", "idle"}));
     QVERIFY(!link.acquiring());
-    QCOMPARE(project.densityTable().columnMajorTexts(), before);
+    QCOMPARE(project.densityTable(), before);
 }
 
 void TestAcquisition::splitAcknowledgementNotUnderstood()
@@ -189,7 +190,7 @@ void TestAcquisition::splitAcknowledgementNotUnderstood()
     split.splitAt = 1;
     Bench bench(split);
     bench.useEveryWell();
-    const QStringList before = bench.densities();
+    const PlateGrid before = bench.densities();
     const QStringList expectedLog = {
         " Попытка инициализации ...",    " Получены данные : ", " Получены данные : OK",
         " Данные к обработке : OK",      " Объем : 6 байт",     " Определение количества столбцов ...",
@@ -211,7 +212,7 @@ void TestAcquisition::silentReaderStopped()
     silent.mode = Options::Mode::Silent;
     Bench bench(silent);
     bench.useEveryWell();
-    const QStringList before = bench.densities();
+    const PlateGrid before = bench.densities();
     bench.stopInTheFirstWait();
     QVERIFY(!bench.run());
     QCOMPARE(bench.densities(), before);
@@ -227,7 +228,7 @@ void TestAcquisition::garbageStopped()
     garbage.mode = Options::Mode::Garbage;
     Bench bench(garbage);
     bench.useEveryWell();
-    const QStringList before = bench.densities();
+    const PlateGrid before = bench.densities();
     bench.stopInTheFirstWait();
     QVERIFY(!bench.run());
     QCOMPARE(bench.densities(), before);
@@ -245,7 +246,7 @@ void TestAcquisition::hangUpMidPlate()
     hangUp.hangUpAfterColumns = 6;
     Bench bench(hangUp);
     bench.useEveryWell();
-    const QStringList before = bench.densities();
+    const PlateGrid before = bench.densities();
     QCOMPARE(bench.error([&] { bench.run(); }), QStringLiteral("Error writing port COM5"));
     QVERIFY(bench.reader.hungUp());
     QVERIFY(!bench.project.plateLocked());
@@ -263,7 +264,7 @@ void TestAcquisition::stopInThePauseEndsAtOnce()
     // when the pause would have ended.
     Bench bench;
     bench.useEveryWell();
-    const QStringList before = bench.densities();
+    const PlateGrid before = bench.densities();
     QList<bool> atStop;
     qint64 pausedAtStop = -1;
     bool pastThePause = false;

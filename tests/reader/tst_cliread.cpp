@@ -69,7 +69,7 @@ void TestCliRead::readsThePlate()
             QCOMPARE(read.densityTable().cell(col, row),
                      used ? QString::fromStdString(sim::plateValue(col, row, 1)) : QString());
         }
-    QCOMPARE(read.plateLayout().columnMajorTexts(), m_project.plateLayout().columnMajorTexts());
+    QCOMPARE(read.plateLayout(), m_project.plateLayout());
 }
 
 void TestCliRead::damagedReplyRefused()

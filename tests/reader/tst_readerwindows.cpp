@@ -14,6 +14,7 @@
 #include "support/appsession.h"
 #include "support/recordingdialogs.h"
 #include "support/typing.h"
+#include "support/gridedits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,7 +234,7 @@ void TestReaderWindows::acquisitionThroughTheWindow()
     app.useSimulator();
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
-            app.project.plateLayout().setCell(col, row, QStringLiteral("1.1"));
+            test::setLayoutWell(app.project, col, row, QStringLiteral("1.1"));
     QString labelDuringData;
     QColor colourDuringData;
     app.lockstep->inPause([&](int, int, int index) {
@@ -263,7 +264,7 @@ void TestReaderWindows::stopButton()
     silent.mode = sim::Options::Mode::Silent;
     App app(silent);
     app.useSimulator();
-    const QStringList before = app.project.densityTable().columnMajorTexts();
+    const PlateGrid before = app.project.densityTable();
     QSignalSpy ended(&app.link, &ReaderLink::finished);
     app.afterTheFirstPause([&] { QTest::mouseClick(app.stopButton, Qt::LeftButton); });
     QTest::mouseClick(app.startButton, Qt::LeftButton);
@@ -272,7 +273,7 @@ void TestReaderWindows::stopButton()
     QVERIFY(app.dialogs.errors.isEmpty());
     QVERIFY(app.startButton->isEnabled());
     QVERIFY(app.stopButton->isHidden());
-    QCOMPARE(app.project.densityTable().columnMajorTexts(), before);
+    QCOMPARE(app.project.densityTable(), before);
     QVERIFY(app.portFree());
 }
 
@@ -286,11 +287,9 @@ void TestReaderWindows::windowLiveAndPlateLockedDuringRead()
     App app;
     const int longPause = 60000;
     app.useSimulator([&](int ms) { return ms == 3800 ? longPause : ms; });
-    TextGrid& densities = app.project.densityTable();
-    for (int col = 1; col <= 12; ++col)
-        for (int row = 1; row <= 8; ++row)
-            densities.setCell(col, row, QStringLiteral("0,5"));
-    const QStringList before = densities.columnMajorTexts();
+    app.project.setDensityTable(PlateGrid(QStringLiteral("0,5")));
+    const PlateGrid& densities = app.project.densityTable(); // as it stands at each moment
+    const PlateGrid before = densities;
 
     auto* fill = app.window.layoutWindow()->findChild<QPushButton*>(QStringLiteral("layout.fill"));
     auto* samples = app.window.layoutWindow()->findChild<QWidget*>(QStringLiteral("layout.samples"));
@@ -303,7 +302,7 @@ void TestReaderWindows::windowLiveAndPlateLockedDuringRead()
     // A character typed into the grid opens the cell editor, if typing is on;
     // Return in the editor commits it (through a queued call).
     const auto typeIntoA1 = [&](const QString& text) {
-        densityGrid->setCurrentIndex(densities.index(1, 1));
+        densityGrid->setCurrentIndex(densityGrid->model()->index(1, 1));
         test::typeText(densityGrid, text);
         for (QLineEdit* editor : densityGrid->findChildren<QLineEdit*>())
             if (editor->isVisible())
@@ -319,7 +318,7 @@ void TestReaderWindows::windowLiveAndPlateLockedDuringRead()
     QString typedDuring;
     QList<bool> liveAfterStop;
     bool lockedAfterStop = true;
-    QStringList densitiesAfterStop;
+    PlateGrid densitiesAfterStop;
     app.lockstep->inPause([&](int ms, int, int index) {
         const SerialPort* port = app.link.readerPort();
         if (port && port->holdingDeliveries() && app.lockstep->pausesBegun() == index + 1)
@@ -335,7 +334,7 @@ void TestReaderWindows::windowLiveAndPlateLockedDuringRead()
         // At once: no event processed since the click.
         liveAfterStop = commandsLive();
         lockedAfterStop = app.project.plateLocked();
-        densitiesAfterStop = densities.columnMajorTexts();
+        densitiesAfterStop = densities;
     });
 
     QVERIFY(QTest::qWaitForWindowExposed(&app.window)); // the first paint is no acquisition's
@@ -371,13 +370,13 @@ void TestReaderWindows::lateErrorInTheErrorBox()
     App app(hangUp);
     app.useSimulator();
     auto* fill = app.window.layoutWindow()->findChild<QPushButton*>(QStringLiteral("layout.fill"));
-    const QStringList before = app.project.densityTable().columnMajorTexts();
+    const PlateGrid before = app.project.densityTable();
     QSignalSpy ended(&app.link, &ReaderLink::finished);
     QTest::mouseClick(app.startButton, Qt::LeftButton);
     QVERIFY(app.dialogs.errors.isEmpty()); // the start went well
     QVERIFY(ended.wait(60000));
     QCOMPARE(app.dialogs.errors, QStringList{"Error writing port COM0"});
-    QCOMPARE(app.project.densityTable().columnMajorTexts(), before);
+    QCOMPARE(app.project.densityTable(), before);
     QVERIFY(app.startButton->isEnabled());
     QVERIFY(app.stopButton->isHidden());
     QVERIFY(fill->isEnabled());

@@ -1,4 +1,5 @@
 #include "recordingview.h"
+#include "support/gridedits.h"
 
 #include "core/model/project.h"
 #include "core/reader/acquisition.h"
@@ -362,21 +363,19 @@ void TestReplies::writtenIntoTheUsedWells()
     Project project;
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row)
-            project.densityTable().setCell(col, row, QStringLiteral("old"));
-    project.plateLayout().setCell(1, 1, QStringLiteral("1.1"));
-    project.plateLayout().setCell(1, 8, QStringLiteral("K+"));
-    project.plateLayout().setCell(12, 8, QStringLiteral("2.1"));
+            test::setDensity(project, col, row, QStringLiteral("old"));
+    test::setLayoutWell(project, 1, 1, QStringLiteral("1.1"));
+    test::setLayoutWell(project, 1, 8, QStringLiteral("K+"));
+    test::setLayoutWell(project, 12, 8, QStringLiteral("2.1"));
     const ReaderPlate plate = readPlate(plateReplies().join());
     QVERIFY(plate.error.isEmpty());
     writeDensities(plate.densities, project);
     QCOMPARE(project.densityTable().cell(1, 1), QStringLiteral("1.776"));
     QCOMPARE(project.densityTable().cell(1, 8), QStringLiteral("3.972"));
     QCOMPARE(project.densityTable().cell(12, 8), QStringLiteral("3.705"));
-    // An empty well keeps its text; the headers stay.
+    // An empty well keeps its text.
     QCOMPARE(project.densityTable().cell(1, 2), QStringLiteral("old"));
     QCOMPARE(project.densityTable().cell(12, 7), QStringLiteral("old"));
-    QCOMPARE(project.densityTable().cell(1, 0), QStringLiteral("1"));
-    QCOMPARE(project.densityTable().cell(0, 1), QStringLiteral("A"));
 }
 
 QTEST_GUILESS_MAIN(TestReplies)

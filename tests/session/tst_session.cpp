@@ -11,6 +11,7 @@
 #include "support/appsession.h"
 #include "support/recordingdialogs.h"
 #include "tools/reader-sim/readersim.h"
+#include "support/gridedits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -117,8 +118,8 @@ void TestSession::readerWithoutWindows()
     Project& project = session.project();
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row) {
-            project.plateLayout().setCell(col, row, QStringLiteral("1.1"));
-            project.densityTable().setCell(col, row, QStringLiteral("0,5"));
+            test::setLayoutWell(project, col, row, QStringLiteral("1.1"));
+            test::setDensity(project, col, row, QStringLiteral("0,5"));
         }
     session.edits().edit(std::make_unique<ExecutorEdit>(project, QStringLiteral("Петров")));
     QCOMPARE(session.edits().count(), 1);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/model/project.h"
-#include "core/model/textgrid.h"
 
 #include <QStringList>
 
@@ -24,28 +23,29 @@ inline QStringList projectState(const Project& project)
         QStringLiteral("log=") + project.readerLog().join(QLatin1Char('|')),
         QStringLiteral("locked=%1").arg(project.plateLocked()),
     };
-    const auto plate = [&lines](const char* name, const TextGrid& grid) {
-        for (int row = 0; row < grid.rows(); ++row)
-            for (int col = 0; col < grid.columns(); ++col)
+    const auto plate = [&lines](const char* name, const PlateGrid& grid) {
+        for (int row = 1; row <= PlateGrid::Rows; ++row)
+            for (int col = 1; col <= PlateGrid::Columns; ++col)
                 lines.append(QStringLiteral("%1 %2=%3")
-                                 .arg(QLatin1String(name),
-                                      row == 0 || col == 0 ? QStringLiteral("%1,%2").arg(col).arg(row)
-                                                           : TextGrid::rowLetter(row) + QString::number(col),
+                                 .arg(QLatin1String(name), PlateGrid::rowLetter(row) + QString::number(col),
                                       grid.cell(col, row)));
+        lines.append(QStringLiteral("%1 file headers=%2").arg(QLatin1String(name), grid.fileHeaders().join(u'|')));
     };
     plate("layout", project.plateLayout());
     plate("densities", project.densityTable());
     plate("results", project.resultTable());
-    const TextGrid& samples = project.sampleTable();
-    lines.append(QStringLiteral("samples rows=%1").arg(samples.rows()));
-    for (int row = 0; row < samples.rows(); ++row)
-        for (int col = 0; col < samples.columns(); ++col)
+    const SampleTable& samples = project.sampleTable();
+    // The rows as the project file counts them, the header row included.
+    lines.append(QStringLiteral("samples rows=%1").arg(samples.count() + 1));
+    for (int row = 1; row <= samples.count(); ++row)
+        for (int col = 0; col < SampleTable::Columns; ++col)
             lines.append(QStringLiteral("samples %1,%2=%3").arg(col).arg(row).arg(samples.cell(col, row)));
-    for (int col = 1; col < Project::PlateColumns; ++col)
-        for (int row = 1; row < Project::PlateRows; ++row) {
+    lines.append(QStringLiteral("samples file headers=") + samples.fileHeaders().join(u'|'));
+    for (int col = 1; col <= PlateGrid::Columns; ++col)
+        for (int row = 1; row <= PlateGrid::Rows; ++row) {
             const WellResult& well = project.resultWells().at(col, row);
             lines.append(QStringLiteral("result %1%2=%3 %4")
-                             .arg(TextGrid::rowLetter(row))
+                             .arg(PlateGrid::rowLetter(row))
                              .arg(col)
                              .arg(well.value ? QString::number(*well.value) : QStringLiteral("none"),
                                   QLatin1String(verdictName(well.verdict))));
