@@ -9,6 +9,7 @@
 #include <freexl.h>
 
 #include <cmath>
+#include <optional>
 
 namespace pleq::files::workbook {
 
@@ -69,6 +70,62 @@ QString cellText(const FreeXL_CellValue& cell)
     }
 }
 
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The compound file's directory as FreeXL 1.0.6 reads it without checks: its
+// sector size, its FAT sectors listed in the header, and the directory chain,
+// whose every entry's name must fit the entry's 64 bytes (FreeXL converts as
+// many bytes as the entry says, past the entry). False for a file that does
+// not hold to this: refused as damaged before FreeXL sees it.
+bool directorySound(const QByteArray& bytes)
+{
+    if (bytes.size() < 512)
+        return false;
+    const quint16 shift = le16(bytes, 30);
+    if (shift != 9 && shift != 12)
+        return false;
+    const qsizetype sector = qsizetype(1) << shift;
+    const auto offset = [&](quint32 n) { return qsizetype(n + 1) * sector; };
+    const quint32 fatSectors = le32(bytes, 44);
+    if (fatSectors > 109 || le32(bytes, 72) != 0) // no DIFAT sectors in an export's workbook
+        return false;
+    const auto next = [&](quint32 n) -> std::optional<quint32> {
+        const qsizetype perSector = sector / 4;
+        const qsizetype fatIndex = qsizetype(n) / perSector;
+        if (fatIndex >= qsizetype(fatSectors))
+            return std::nullopt;
+        const quint32 fat = le32(bytes, 76 + fatIndex * 4);
+        const qsizetype at = offset(fat) + (qsizetype(n) % perSector) * 4;
+        if (fat >= 0xFFFFFFFA || at + 4 > bytes.size())
+            return std::nullopt;
+        return le32(bytes, at);
+    };
+    quint32 dir = le32(bytes, 48);
+    for (int count = 0; dir != 0xFFFFFFFE; ++count) {
+        if (count > 4096 || dir >= 0xFFFFFFFA || offset(dir) + sector > bytes.size())
+            return false;
+        for (qsizetype e = offset(dir); e < offset(dir) + sector; e += 128) {
+            if (le16(bytes, e + 64) > 64)
+                return false;
+        }
+        const auto n = next(dir);
+        if (!n)
+            return false;
+        dir = *n;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isXls(const QByteArray& bytes)
@@ -78,6 +135,8 @@ bool isXls(const QByteArray& bytes)
 
 QList<Sheet> readXls(const QByteArray& bytes, const QString& fileName)
 {
+    if (!directorySound(bytes))
+        unreadable(fileName);
     // FreeXL reads a file by its path: the bytes go to a file of our own.
     QTemporaryFile file;
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
