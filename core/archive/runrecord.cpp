@@ -89,8 +89,7 @@ RunRecord makeRunRecord(const Project& project, const PlateResult* run, const QD
     for (int row = 1; row < samples.rows(); ++row)
         record.samples.push_back({samples.cell(0, row), samples.cell(1, row), samples.cell(2, row)});
 
-    for (int i = 0; i < LabelCount; ++i)
-        record.labels[size_t(i)] = project.label(Label(i));
+    record.summary = project.summary();
     if (run) {
         record.messages = run->messages;
         // A run stopped by an error is archived as it stands, marked invalid by its error.
@@ -120,7 +119,7 @@ PlateResult storedResult(const RunRecord& record)
         target.kind = well.kind;
         target.sample = well.sample;
     }
-    result.labels = record.labels;
+    result.summary = record.summary;
     result.messages = record.messages;
     result.log = record.log;
     return result;
@@ -263,8 +262,8 @@ QByteArray runHash(const RunRecord& record, const QByteArray& previousHash)
         e.text('b', sample.name);
         e.text('q', sample.quantity);
     }
-    for (const SummaryLabel& label : record.labels) {
-        e.text('L', label.text);
+    for (const SummaryValue& label : record.summary) {
+        e.text('L', label.text());
         e.integer('C', int(label.color));
         e.integer('V', label.visible ? 1 : 0);
     }

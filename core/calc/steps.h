@@ -7,10 +7,13 @@
 #include <QStringView>
 
 #include <array>
+#include <string_view>
 
 namespace pleq {
 
+struct KitEntry;
 class Project;
+struct SummaryField;
 class TextGrid;
 
 // The densities of one run, one double per well, addressed [col][row] like the
@@ -58,5 +61,27 @@ void writeResults(Project& project, const DensityMatrix& values, bool doubtfulSt
 // Whether a layout text makes a well a control position when classifying:
 // it contains one of `letters` ("SRC" for kits 01, 02, 04, 05, "SOC" for kit 03).
 bool containsAnyOf(const QString& text, QStringView letters);
+
+// Writes the values of the project's kit into its summary by name, each into
+// the slot its kit's definition gives it (core/kits/catalogue.cpp).
+class SummaryWriter
+{
+public:
+    explicit SummaryWriter(Project& project);
+
+    // The value `name` shows `value` after its caption (the failed one when
+    // `passed` is false); its slot keeps its colour and visibility.
+    void show(std::string_view name, const QString& value, bool passed = true);
+    // The check of the value `name` colours its slot: green when passed, red when failed.
+    void check(std::string_view name, bool passed);
+    // The slots the kit clears show their text ("-" or nothing); those it hides disappear.
+    void clear();
+
+private:
+    const SummaryField& field(std::string_view name) const;
+
+    Project& m_project;
+    const KitEntry& m_kit;
+};
 
 } // namespace pleq

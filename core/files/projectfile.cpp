@@ -259,7 +259,7 @@ void readProjectFile(Project& project, const QByteArray& bytes)
 {
     const FileContent c = parse(bytes);
 
-    project.resetLabels();
+    project.resetSummary();
     project.setExecutor(c.executor);
     project.plateLayout().assign(Project::PlateRows, c.layout);
     project.setPlateName(c.plateName);

@@ -2,6 +2,7 @@
 
 #include "core/kits/kit.h"
 #include "core/model/settings.h"
+#include "core/model/summary.h"
 #include "core/model/textgrid.h"
 #include "core/model/wellresult.h"
 
@@ -9,23 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 namespace pleq {
-
-enum class LabelColor { Default, Green, Red };
-
-// The ten summary labels of the calculation window, in their fixed order.
-enum class Label { s0, s1, s2, s3, s4, s5, ot1, ot2, dC0, dC1 };
-inline constexpr int LabelCount = 10;
-const char* labelName(Label label);
-const char* labelColorName(LabelColor color); // "default", "green", "red"
-
-struct SummaryLabel {
-    QString text = QStringLiteral("-");
-    LabelColor color = LabelColor::Default;
-    bool visible = true;
-};
 
 // The one project the application holds, every piece in the text form its
 // control shows, and the results of the last calculation as values. The
@@ -90,11 +75,9 @@ public:
     const PlateWells& resultWells() const { return m_resultWells; }
     void setResultWells(const PlateWells& wells);
 
-    // --- summary labels ---
-    const SummaryLabel& label(Label l) const { return m_labels[size_t(l)]; }
-    void setLabelText(Label l, const QString& text);
-    void setLabelColor(Label l, LabelColor color);
-    void setLabelVisible(Label l, bool visible);
+    // --- the summary of the calculations ---
+    const Summary& summary() const { return m_summary; }
+    void setSummaryValue(const SummaryValue& value); // into its slot
 
     // --- the reader log ---
     const QStringList& readerLog() const { return m_log; }
@@ -115,7 +98,7 @@ public:
     void fillEmptyLayout();    // every cell " - ", then the headers
     void fillEmptyDensities(); // every cell empty, then the headers
     void fillEmptyResults();   // no well has a result: every cell empty, then the headers
-    void resetLabels();        // the ten texts become "-"; colours stay
+    void resetSummary();       // the ten slots show "-"; colours stay
 
     // The header fill of a 13 x 9 plate grid: every cell `blank`, then the
     // headers "1".."12" and "A".."H"; the corner keeps `blank`. Cell by cell,
@@ -128,7 +111,7 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void kitChanged();
-    void labelsChanged();
+    void summaryChanged();
     void logAppended(const QString& line);
     void plateLockChanged(bool locked);
 
@@ -148,7 +131,7 @@ private:
     TextGrid m_results{PlateColumns, PlateRows};
     PlateWells m_resultWells;
 
-    std::array<SummaryLabel, LabelCount> m_labels;
+    Summary m_summary;
     QStringList m_log;
     bool m_plateLocked = false;
 };
