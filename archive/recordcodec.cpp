@@ -6,35 +6,37 @@
 
 namespace pleq::codec {
 
-QString labelsText(const std::array<SummaryLabel, LabelCount>& labels)
+QString labelsText(const Summary& summary)
 {
     QJsonArray array;
-    for (const SummaryLabel& label : labels)
-        array.append(QJsonObject{{QStringLiteral("text"), label.text},
-                                 {QStringLiteral("color"), QString::fromLatin1(labelColorName(label.color))},
+    for (const SummaryValue& label : summary)
+        array.append(QJsonObject{{QStringLiteral("text"), label.text()},
+                                 {QStringLiteral("color"), QString::fromLatin1(summaryColorName(label.color))},
                                  {QStringLiteral("visible"), label.visible}});
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-bool readLabels(const QString& json, std::array<SummaryLabel, LabelCount>& labels)
+bool readLabels(const QString& json, Summary& summary)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isArray() || doc.array().size() != LabelCount)
+    if (!doc.isArray() || doc.array().size() != SummaryValue::SlotCount)
         return false;
-    for (int i = 0; i < LabelCount; ++i) {
-        const QJsonObject o = doc.array().at(i).toObject();
-        SummaryLabel& label = labels[size_t(i)];
-        label.text = o.value(QLatin1String("text")).toString();
+    for (int slot = 1; slot <= SummaryValue::SlotCount; ++slot) {
+        const QJsonObject o = doc.array().at(slot - 1).toObject();
+        SummaryValue label;
+        label.slot = slot;
+        label.caption = o.value(QLatin1String("text")).toString();
         const QString color = o.value(QLatin1String("color")).toString();
         if (color == QLatin1String("green"))
-            label.color = LabelColor::Green;
+            label.color = SummaryColor::Green;
         else if (color == QLatin1String("red"))
-            label.color = LabelColor::Red;
+            label.color = SummaryColor::Red;
         else if (color == QLatin1String("default"))
-            label.color = LabelColor::Default;
+            label.color = SummaryColor::Default;
         else
             return false;
         label.visible = o.value(QLatin1String("visible")).toBool();
+        summary.put(label);
     }
     return true;
 }

@@ -14,8 +14,10 @@
 // as false, so that verify can call the run changed.
 namespace pleq::codec {
 
-QString labelsText(const std::array<SummaryLabel, LabelCount>& labels);
-bool readLabels(const QString& json, std::array<SummaryLabel, LabelCount>& labels);
+// The summary as the window showed it: each slot's text, colour and
+// visibility; a slot read back holds its whole text as its caption.
+QString labelsText(const Summary& summary);
+bool readLabels(const QString& json, Summary& summary);
 
 QString linesText(const QStringList& lines);
 bool readLines(const QString& json, QStringList& lines);

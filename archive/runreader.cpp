@@ -28,7 +28,7 @@ LoadedRun decodeRun(const QSqlQuery& q)
     r.plateName = q.value(7).toString();
     if (!q.value(8).isNull())
         r.material = q.value(8).toInt();
-    if (!codec::readLabels(q.value(9).toString(), r.labels) || !codec::readLines(q.value(10).toString(), r.messages)
+    if (!codec::readLabels(q.value(9).toString(), r.summary) || !codec::readLines(q.value(10).toString(), r.messages)
         || !codec::readLines(q.value(11).toString(), r.log) || !r.time.isValid())
         loaded.malformed = true;
     r.projectFile = q.value(12).toByteArray();

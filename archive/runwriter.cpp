@@ -167,7 +167,7 @@ public:
         bind(run.count(Verdict::Doubtful));
         bind(run.valid() ? 1 : 0);
         bind(codec::sampleNames(run));
-        bind(codec::labelsText(run.labels));
+        bind(codec::labelsText(run.summary));
         bind(codec::linesText(run.messages));
         bind(codec::linesText(run.log));
         bind(run.projectFile);

@@ -89,8 +89,7 @@ RunRecord makeRunRecord(const Project& project, const PlateResult* run, const QD
     for (int row = 1; row <= samples.count(); ++row)
         record.samples.push_back({samples.sample(row).number, samples.sample(row).name, samples.sample(row).quantity});
 
-    for (int i = 0; i < LabelCount; ++i)
-        record.labels[size_t(i)] = project.label(Label(i));
+    record.summary = project.summary();
     if (run) {
         record.messages = run->messages;
         // A run stopped by an error is archived as it stands, marked invalid by its error.
@@ -120,7 +119,7 @@ PlateResult storedResult(const RunRecord& record)
         target.kind = well.kind;
         target.sample = well.sample;
     }
-    result.labels = record.labels;
+    result.summary = record.summary;
     result.messages = record.messages;
     result.log = record.log;
     return result;
@@ -274,8 +273,8 @@ QByteArray runHash(const RunRecord& record, const QByteArray& previousHash)
         e.text('b', sample.name);
         e.text('q', sample.quantity);
     }
-    for (const SummaryLabel& label : record.labels) {
-        e.text('L', label.text);
+    for (const SummaryValue& label : record.summary) {
+        e.text('L', label.text());
         e.integer('C', int(label.color));
         e.integer('V', label.visible ? 1 : 0);
     }

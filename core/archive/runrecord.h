@@ -65,7 +65,7 @@ struct RunRecord {
     QByteArray protocol; // the bytes "Протокол" writes; empty when it could not be made (the last message says why)
     std::vector<ArchivedWell> wells; // 96, scan order: column 1..12, within it rows A..H
     std::vector<ArchivedSample> samples;
-    std::array<SummaryLabel, LabelCount> labels{};
+    Summary summary;                   // as the window showed it: each slot's text, colour and visibility
     QStringList messages;              // the validity messages of the run
     QStringList log;                   // the log lines of the run
     std::vector<ControlMean> controls; // in the kit's control order; only controls the plate holds

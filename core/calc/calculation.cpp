@@ -10,9 +10,13 @@ namespace {
 
 void calculate(Project& project, const MessageSink& message)
 {
-    // Kits 04 and 05 hide s2 and s3; every run shows them again first.
-    project.setLabelVisible(Label::s2, true);
-    project.setLabelVisible(Label::s3, true);
+    // Kits hide slots they clear; every run shows them again first.
+    for (SummaryValue value : project.summary()) {
+        if (!value.visible) {
+            value.visible = true;
+            project.setSummaryValue(value);
+        }
+    }
     kitEntry(project.kit()).calculate(project, message);
 }
 
@@ -33,8 +37,7 @@ PlateResult calculatePlate(Project& project, const MessageSink& message)
         result.error = e.message();
     }
     result.log = project.readerLog().mid(logBefore);
-    for (int i = 0; i < LabelCount; ++i)
-        result.labels[size_t(i)] = project.label(Label(i));
+    result.summary = project.summary();
     for (int col = 1; col <= 12; ++col) {
         for (int row = 1; row <= 8; ++row) {
             const QString& layoutText = project.plateLayout().cell(col, row);

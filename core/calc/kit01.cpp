@@ -46,12 +46,13 @@ void calculateKit01(Project& project, const MessageSink& message)
     const double cMinus = controlValue(values, layout, u"C-");
     const double cMinus2 = controlValue(values, layout, u"C-!");
 
-    project.setLabelText(Label::s0, QStringLiteral("S+  = ") + numberText(sPlus));
-    project.setLabelText(Label::s1, QStringLiteral("S+! = ") + numberText(sPlus2));
-    project.setLabelText(Label::s2, QStringLiteral("R+  = ") + numberText(rPlus));
-    project.setLabelText(Label::s3, QStringLiteral("R+! = ") + numberText(rPlus2));
-    project.setLabelText(Label::s4, QStringLiteral("C-  = ") + numberText(cMinus));
-    project.setLabelText(Label::s5, QStringLiteral("C-! = ") + numberText(cMinus2));
+    SummaryWriter summary(project);
+    summary.show("positiveControlS", numberText(sPlus));
+    summary.show("positiveControlSSecond", numberText(sPlus2));
+    summary.show("positiveControlR", numberText(rPlus));
+    summary.show("positiveControlRSecond", numberText(rPlus2));
+    summary.show("negativeControl", numberText(cMinus));
+    summary.show("negativeControlSecond", numberText(cMinus2));
 
     // All four quotients before any check: a zero S+ or R+! stops the run here.
     const double r1 = store(divide(cMinus, sPlus));
@@ -59,26 +60,19 @@ void calculateKit01(Project& project, const MessageSink& message)
     const double d1 = store(Extended(cMinus) / 1.5L);
     const double d2 = store(Extended(cMinus2) / 1.5L);
 
-    if (r1 >= 2) {
-        project.setLabelColor(Label::ot1, LabelColor::Green);
-        project.setLabelText(Label::ot1, QStringLiteral("(C-)/(S+)   = ") + numberText(r1));
-        project.setLabelText(Label::dC0, QStringLiteral("d(C-)  = ") + numberText(d1));
-    } else {
-        project.setLabelColor(Label::ot1, LabelColor::Red);
-        project.setLabelText(Label::ot1, QStringLiteral("(C-)/(S+) = ") + numberText(r1));
-        project.setLabelText(Label::dC0, QStringLiteral("d(C-)  = ?"));
+    // A failed ratio leaves its wells' cut-off unknown ("?"); it is used all the same.
+    const bool firstPassed = r1 >= 2;
+    summary.check("ratioFirstWells", firstPassed);
+    summary.show("ratioFirstWells", numberText(r1), firstPassed);
+    summary.show("cutOffFirstWells", firstPassed ? numberText(d1) : QStringLiteral("?"));
+    if (!firstPassed)
         message(Ratio1Message);
-    }
-    if (r2 >= 2) {
-        project.setLabelColor(Label::ot2, LabelColor::Green);
-        project.setLabelText(Label::ot2, QStringLiteral("(C-!)/(R+!) = ") + numberText(r2));
-        project.setLabelText(Label::dC1, QStringLiteral("d(C-!) = ") + numberText(d2));
-    } else {
-        project.setLabelColor(Label::ot2, LabelColor::Red);
-        project.setLabelText(Label::ot2, QStringLiteral("(C-!)/(R+!) = ") + numberText(r2));
-        project.setLabelText(Label::dC1, QStringLiteral("d(C-!) = ?"));
+    const bool secondPassed = r2 >= 2;
+    summary.check("ratioSecondWells", secondPassed);
+    summary.show("ratioSecondWells", numberText(r2), secondPassed);
+    summary.show("cutOffSecondWells", secondPassed ? numberText(d2) : QStringLiteral("?"));
+    if (!secondPassed)
         message(Ratio2Message);
-    }
 
     // Every well, controls and empty wells included, against the cut-off of
     // its kind; a value equal to the cut-off stays positive.

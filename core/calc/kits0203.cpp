@@ -15,8 +15,6 @@ namespace {
 struct Kit0203 {
     bool kit03;
     QString cPlusMessage;
-    QString ratioPassed;
-    QString ratioFailed;
     QString ratioMessage;
     Extended lower; // x not above it: negative
     Extended upper; // x below it: doubtful; from it on: positive
@@ -27,8 +25,6 @@ const Kit0203& kit02()
     static const Kit0203 kit{
         false,
         QStringLiteral("Не верное значение коэффициента (C+).\n\r(C+)>0.3.\n\r Результат не действителен."),
-        QStringLiteral("(C-)/(C+)   = "),
-        QStringLiteral("(C-)/(C+) = "),
         QStringLiteral("Не верное отношение коэффициентов.\n\r(C-)/(C+)<5.\n\r Результат не действителен."),
         14,
         16,
@@ -41,8 +37,6 @@ const Kit0203& kit03()
     static const Kit0203 kit{
         true,
         QStringLiteral("Не верное значение коэффициента (C+).\n\r(C+)<0.3.\n\r Результат не действителен."),
-        QStringLiteral("(C+)/(C-)   = "),
-        QStringLiteral("(C+)/(C-) = "),
         QStringLiteral("Не верное отношение коэффициентов.\n\r(C+)/(C-)<5.\n\r Результат не действителен."),
         1,
         Limit1_3,
@@ -58,36 +52,27 @@ void run(const Kit0203& kit, Project& project, const MessageSink& message)
     const double cMinus = controlValue(values, layout, u"C-");
     const double o = kit.kit03 ? controlValue(values, layout, u"O") : 0;
 
-    project.setLabelColor(Label::s0, LabelColor::Green);
-    project.setLabelColor(Label::s1, LabelColor::Green);
-    project.setLabelText(Label::dC0, QString());
-    project.setLabelText(Label::dC1, QString());
+    SummaryWriter summary(project);
+    summary.clear();
 
     // The 80-bit 0.3 lies just above the double 0.3: a C+ typed as 0,3 is below it.
     const bool cPlusPassed = kit.kit03 ? cPlus > Limit0_3 : cPlus < Limit0_3;
-    if (!cPlusPassed) {
-        project.setLabelColor(Label::s0, LabelColor::Red);
+    summary.check("positiveControl", cPlusPassed);
+    summary.check("negativeControl", true); // C- has no check of its own: it shows as passed
+    if (!cPlusPassed)
         message(kit.cPlusMessage);
-    }
 
-    project.setLabelText(Label::s0, QStringLiteral("C+  = ") + numberText(cPlus));
-    project.setLabelText(Label::s1, QStringLiteral("C- = ") + numberText(cMinus));
-    project.setLabelText(Label::s2, kit.kit03 ? QStringLiteral("O  = ") + numberText(o) : QStringLiteral("-"));
-    project.setLabelText(Label::s3, QStringLiteral("-"));
-    project.setLabelText(Label::s4, QStringLiteral("-"));
-    project.setLabelText(Label::s5, QStringLiteral("-"));
+    summary.show("positiveControl", numberText(cPlus));
+    summary.show("negativeControl", numberText(cMinus));
+    if (kit.kit03)
+        summary.show("referenceControl", numberText(o));
 
     const double r = kit.kit03 ? store(divide(cPlus, cMinus)) : store(divide(cMinus, cPlus));
     const bool ratioPassed = kit.kit03 ? r >= 5 : r > 5;
-    if (ratioPassed) {
-        project.setLabelColor(Label::ot1, LabelColor::Green);
-        project.setLabelText(Label::ot1, kit.ratioPassed + numberText(r));
-    } else {
-        project.setLabelColor(Label::ot1, LabelColor::Red);
-        project.setLabelText(Label::ot1, kit.ratioFailed + numberText(r));
+    summary.check("ratio", ratioPassed);
+    summary.show("ratio", numberText(r), ratioPassed);
+    if (!ratioPassed)
         message(kit.ratioMessage);
-    }
-    project.setLabelText(Label::dC0, QString());
 
     forEachWell([&](int col, int row) {
         double& v = values.at(col, row);

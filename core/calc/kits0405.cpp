@@ -17,12 +17,6 @@ bool milk(const Project& project)
     return project.material() == Material::Milk;
 }
 
-void hideThirdAndFourth(Project& project)
-{
-    project.setLabelVisible(Label::s2, false);
-    project.setLabelVisible(Label::s3, false);
-}
-
 } // namespace
 
 void calculateKit04(Project& project, const MessageSink& message)
@@ -43,13 +37,12 @@ void calculateKit04(Project& project, const MessageSink& message)
     const double p = store(Extended(sumPlus) / 2);
     const double n = store(Extended(sumMinus) / 2);
 
-    project.setLabelColor(Label::s0, LabelColor::Green);
-    project.setLabelColor(Label::s1, LabelColor::Green);
-    project.setLabelText(Label::dC0, QString());
-    project.setLabelText(Label::dC1, QString());
+    SummaryWriter summary(project);
+    summary.clear();
 
-    if (p < 0.5) {
-        project.setLabelColor(Label::s0, LabelColor::Red);
+    const bool positivePassed = !(p < 0.5);
+    summary.check("positiveControlMean", positivePassed);
+    if (!positivePassed) {
         message(
             milk(project)
                 ? QStringLiteral("Не верное значение коэффициента (C+).\n\r(C+)<0.5.\n\r Результат не действителен.")
@@ -57,8 +50,9 @@ void calculateKit04(Project& project, const MessageSink& message)
                     "Не верное значение коэффициента ((C+)+(C+))/2.\n\r(C+)<0.5.\n\r Результат не действителен."));
     }
     // Serum: the 80-bit 0.3 lies above the double 0.3, so an N of 0,3 passes.
-    if (milk(project) ? n > 0.25 : n > Limit0_3) {
-        project.setLabelColor(Label::s1, LabelColor::Red);
+    const bool negativePassed = !(milk(project) ? n > 0.25 : n > Limit0_3);
+    summary.check("negativeControlMean", negativePassed);
+    if (!negativePassed) {
         message(
             milk(project)
                 ? QStringLiteral("Не верное значение коэффициента (C-).\n\r(C-)>0.25.\n\r Результат не действителен.")
@@ -66,25 +60,19 @@ void calculateKit04(Project& project, const MessageSink& message)
                     "Не верное значение коэффициента ((C-)+(C-))/2.\n\r(C-)>0.3.\n\r Результат не действителен."));
     }
 
-    project.setLabelText(Label::s0, QStringLiteral("((C+)+(C+))/2 = ") + numberText(p));
-    project.setLabelText(Label::s1, QStringLiteral("((C-)+(C-))/2 = ") + numberText(n));
-    for (const Label l : {Label::s2, Label::s3, Label::s4, Label::s5})
-        project.setLabelText(l, QString());
-    hideThirdAndFourth(project);
+    summary.show("positiveControlMean", numberText(p));
+    summary.show("negativeControlMean", numberText(n));
 
     const double r = store(divide(p, n));
-    if (r >= (milk(project) ? 5 : 3)) {
-        project.setLabelColor(Label::ot1, LabelColor::Green);
-        project.setLabelText(Label::ot1, QStringLiteral("(C+)/(C-)   = ") + numberText(r));
-    } else {
-        project.setLabelColor(Label::ot1, LabelColor::Red);
-        project.setLabelText(Label::ot1, QStringLiteral("(C+)/(C-) = ") + numberText(r));
+    const bool ratioPassed = r >= (milk(project) ? 5 : 3);
+    summary.check("ratio", ratioPassed);
+    summary.show("ratio", numberText(r), ratioPassed);
+    if (!ratioPassed) {
         message(
             milk(project)
                 ? QStringLiteral("Не верное отношение коэффициентов.\n\r(C+)/(C-)<5.\n\r Результат не действителен.")
                 : QStringLiteral("Не верное отношение коэффициентов.\n\r(C+)/(C-)<3.\n\r Результат не действителен."));
     }
-    project.setLabelText(Label::dC0, QString());
 
     forEachWell([&](int col, int row) {
         double& v = values.at(col, row);
@@ -146,30 +134,30 @@ void calculateKit05(Project& project, const MessageSink& message)
     const double m = store((Extended(cMinus) + cMinus2) / 2);
     const double dn = store(Extended(cMinus) - cMinus2);
 
-    project.setLabelColor(Label::s0, LabelColor::Green);
-    project.setLabelColor(Label::s1, LabelColor::Green);
-    project.setLabelText(Label::dC0, QString());
-    project.setLabelText(Label::dC1, QString());
-    project.setLabelColor(Label::s4, LabelColor::Green);
+    SummaryWriter summary(project);
+    summary.clear();
 
     // A missing positive control never passes, whatever its −99 stand-ins
     // make of Dp.
-    if (dp < 0.5 || plusCount < 2 || plusSecondCount < 2) {
-        project.setLabelColor(Label::s0, LabelColor::Red);
+    const bool positivePassed = !(dp < 0.5 || plusCount < 2 || plusSecondCount < 2);
+    summary.check("positiveDifferenceMean", positivePassed);
+    if (!positivePassed) {
         message(
             QStringLiteral("Не верное значение коэффициента (d(C+)+d(C+))/2\n\r<0.5.\n\r Результат не действителен."));
     }
     // The doubles nearest 0.2 and 0.1 lie above their 80-bit values and fail.
-    if (dn > (milk(project) ? Limit0_1 : Limit0_2)) {
-        project.setLabelColor(Label::s1, LabelColor::Red);
+    const bool differencePassed = !(dn > (milk(project) ? Limit0_1 : Limit0_2));
+    summary.check("negativeDifference", differencePassed);
+    if (!differencePassed) {
         message(
             milk(project) ? QStringLiteral(
                 "Не верное значение коэффициента d(C-) = (C-) - (C-!).\n\rd(C-)>0.1.\n\r Результат не действителен.")
                           : QStringLiteral("Не верное значение коэффициента d(C-) = (C-) - (C-!).\n\rd(C-)>0.2.\n\r "
                                            "Результат не действителен."));
     }
-    if (m > (milk(project) ? Extended(0.25) : Limit0_3)) {
-        project.setLabelColor(Label::s4, LabelColor::Red);
+    const bool negativePassed = !(m > (milk(project) ? Extended(0.25) : Limit0_3));
+    summary.check("negativeControlMean", negativePassed);
+    if (!negativePassed) {
         message(milk(project)
                     ? QStringLiteral(
                         "Не верное значение коэффициента ((C-) + (C-!))/2\n\r>0.25.\n\r Результат не действителен.")
@@ -177,13 +165,9 @@ void calculateKit05(Project& project, const MessageSink& message)
                         "Не верное значение коэффициента ((C-) + (C-!))/2\n\r>0.3.\n\r Результат не действителен."));
     }
 
-    project.setLabelText(Label::s0, QStringLiteral("(d(C+)+d(C+))/2 = ") + numberText(dp));
-    project.setLabelText(Label::s1, QStringLiteral("d(C-) = (C-)-(C-!) = ") + numberText(dn));
-    project.setLabelText(Label::s2, QString());
-    project.setLabelText(Label::s3, QString());
-    project.setLabelText(Label::s4, QStringLiteral("((C-) + (C-!))/2 = ") + numberText(m));
-    project.setLabelText(Label::s5, QString());
-    hideThirdAndFourth(project);
+    summary.show("positiveDifferenceMean", numberText(dp));
+    summary.show("negativeDifference", numberText(dn));
+    summary.show("negativeControlMean", numberText(m));
 
     // Each sample well by the difference of its wells; both wells of a pair
     // give the same difference, so both get the same verdict and log line.

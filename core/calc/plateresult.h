@@ -17,13 +17,13 @@ struct PlateWell {
     std::optional<int> sample; // the sample's number, for a sample well
 };
 
-// The outcome of one "Расчет" run: every well, the summary labels, the
+// The outcome of one "Расчет" run: every well, the summary, the
 // validity messages and reader log lines in the order the run gave them, and
 // the error that stopped it. A stopped run changes no well: its wells are
 // those the result grid still shows.
 struct PlateResult {
     std::array<PlateWell, 96> wells{}; // in scan order: column 1..12, within it rows A..H
-    std::array<SummaryLabel, LabelCount> labels{};
+    Summary summary;
     QStringList messages;
     QStringList log;
     std::optional<QString> error;

@@ -60,12 +60,13 @@ QByteArray calculationJson(const Project& project, const PlateResult& result)
 {
     QString json = QStringLiteral("{\n  \"kit\": ") + jsonString(project.kitRow().left(2));
     json += QStringLiteral(",\n  \"labels\": [\n");
-    for (int i = 0; i < LabelCount; ++i) {
-        const SummaryLabel& l = result.labels[size_t(i)];
+    // Each slot by its name, as the window shows it.
+    for (const SummaryValue& l : result.summary) {
         json += QStringLiteral("    {\"name\": \"%1\", \"text\": %2, \"color\": \"%3\", \"visible\": %4}")
-                    .arg(QLatin1String(labelName(Label(i))), jsonString(l.text), QLatin1String(labelColorName(l.color)),
+                    .arg(QLatin1String(summarySlotName(l.slot)), jsonString(l.text()),
+                         QLatin1String(summaryColorName(l.color)),
                          l.visible ? QStringLiteral("true") : QStringLiteral("false"));
-        json += i + 1 < LabelCount ? QStringLiteral(",\n") : QStringLiteral("\n");
+        json += l.slot < SummaryValue::SlotCount ? QStringLiteral(",\n") : QStringLiteral("\n");
     }
     json += QStringLiteral("  ],\n  \"messages\": ") + jsonList(result.messages, QStringLiteral("  "));
     json += QStringLiteral(",\n  \"log\": ") + jsonList(result.log, QStringLiteral("  "));
@@ -105,11 +106,10 @@ QString calculationText(const Project& project, const PlateResult& result)
         return text.replace(QLatin1String("\n\r"), QLatin1String(" / ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     };
     QString text = QStringLiteral("kit: %1\n\nlabels:\n").arg(project.kitRow());
-    for (int i = 0; i < LabelCount; ++i) {
-        const SummaryLabel& l = result.labels[size_t(i)];
-        text += QStringLiteral("  %1  %2").arg(QLatin1String(labelName(Label(i))), -4).arg(l.text);
-        if (l.color != LabelColor::Default)
-            text += QStringLiteral("  [%1]").arg(QLatin1String(labelColorName(l.color)));
+    for (const SummaryValue& l : result.summary) {
+        text += QStringLiteral("  %1  %2").arg(QLatin1String(summarySlotName(l.slot)), -4).arg(l.text());
+        if (l.color != SummaryColor::Default)
+            text += QStringLiteral("  [%1]").arg(QLatin1String(summaryColorName(l.color)));
         if (!l.visible)
             text += QStringLiteral("  (hidden)");
         text += QLatin1Char('\n');

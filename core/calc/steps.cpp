@@ -1,12 +1,14 @@
 #include "core/calc/steps.h"
 
 #include "core/calc/precision.h"
+#include "core/kits/catalogue.h"
 #include "core/model/errors.h"
 #include "core/model/numberformat.h"
 #include "core/model/project.h"
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -143,6 +145,52 @@ bool containsAnyOf(const QString& text, QStringView letters)
         if (text.contains(letter))
             return true;
     return false;
+}
+
+SummaryWriter::SummaryWriter(Project& project)
+    : m_project(project)
+    , m_kit(kitEntry(project.kit()))
+{
+}
+
+const SummaryField& SummaryWriter::field(std::string_view name) const
+{
+    const SummaryField* field = m_kit.summaryField(name);
+    if (field == nullptr)
+        throw std::logic_error("the kit's summary defines no value " + std::string(name));
+    return *field;
+}
+
+void SummaryWriter::show(std::string_view name, const QString& value, bool passed)
+{
+    const SummaryField& f = field(name);
+    SummaryValue shown = m_project.summary().at(f.slot);
+    shown.name = QString::fromUtf8(f.name);
+    shown.caption = QString::fromUtf8(!passed && f.failedCaption ? f.failedCaption : f.caption);
+    shown.value = value;
+    m_project.setSummaryValue(shown);
+}
+
+void SummaryWriter::check(std::string_view name, bool passed)
+{
+    SummaryValue checked = m_project.summary().at(field(name).slot);
+    checked.color = passed ? SummaryColor::Green : SummaryColor::Red;
+    m_project.setSummaryValue(checked);
+}
+
+void SummaryWriter::clear()
+{
+    for (const SummaryField& f : m_kit.summary) {
+        if (!f.cleared())
+            continue;
+        SummaryValue cleared = m_project.summary().at(f.slot);
+        cleared.name.clear();
+        cleared.caption = QString::fromUtf8(f.caption);
+        cleared.value.clear();
+        if (f.hidden)
+            cleared.visible = false;
+        m_project.setSummaryValue(cleared);
+    }
 }
 
 } // namespace pleq

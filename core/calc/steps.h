@@ -7,11 +7,14 @@
 #include <QStringView>
 
 #include <array>
+#include <string_view>
 
 namespace pleq {
 
+struct KitEntry;
 class Project;
 class PlateGrid;
+struct SummaryField;
 
 // The densities of one run, one double per well, addressed [col][row] like the
 // grids (1..12, 1..8). The kit procedures mark it in place: a negative well is
@@ -58,5 +61,27 @@ void writeResults(Project& project, const DensityMatrix& values, bool doubtfulSt
 // Whether a layout text makes a well a control position when classifying:
 // it contains one of `letters` ("SRC" for kits 01, 02, 04, 05, "SOC" for kit 03).
 bool containsAnyOf(const QString& text, QStringView letters);
+
+// Writes the values of the project's kit into its summary by name, each into
+// the slot its kit's definition gives it (core/kits/catalogue.cpp).
+class SummaryWriter
+{
+public:
+    explicit SummaryWriter(Project& project);
+
+    // The value `name` shows `value` after its caption (the failed one when
+    // `passed` is false); its slot keeps its colour and visibility.
+    void show(std::string_view name, const QString& value, bool passed = true);
+    // The check of the value `name` colours its slot: green when passed, red when failed.
+    void check(std::string_view name, bool passed);
+    // The slots the kit clears show their text ("-" or nothing); those it hides disappear.
+    void clear();
+
+private:
+    const SummaryField& field(std::string_view name) const;
+
+    Project& m_project;
+    const KitEntry& m_kit;
+};
 
 } // namespace pleq

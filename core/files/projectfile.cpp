@@ -312,7 +312,7 @@ void readProjectFile(Project& project, const QByteArray& bytes)
 {
     const FileContent c = parse(bytes);
 
-    project.resetLabels();
+    project.resetSummary();
     project.setExecutor(c.executor);
     project.setPlateName(c.plateName);
     project.setFirstWell({FirstRow::fromText(c.firstRow), FirstColumn::fromText(c.firstColumn)});

@@ -10,11 +10,26 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
 namespace pleq {
 
+// One value of a kit's summary as the kit defines it (the value itself:
+// core/model/summary.h): what it is, where it shows and its caption. A field
+// without a name is a slot the kit clears; the slots a kit defines no field
+// for keep what an earlier run left there.
+struct SummaryField {
+    const char* name;                    // what the value is ("ratio"); empty: a slot the kit clears
+    int slot;                            // 1..10
+    const char* caption;                 // the text before the value; a cleared slot's whole text
+    const char* failedCaption = nullptr; // the caption after a failed check; null: the same
+    bool hidden = false;                 // a cleared slot the kit hides
+
+    constexpr bool cleared() const { return name[0] == '\0'; }
+};
+
 // A kit's calculation: reads the densities and the plate layout, writes the
-// summary labels and the result grid, passes each failed validity check to
+// values of its summary and the result grid, passes each failed validity check to
 // the sink and goes on; conversion and division errors throw Error.
 using KitCalculation = void (*)(Project& project, const MessageSink& message);
 
@@ -32,9 +47,8 @@ struct KitEntry {
     const char16_t* controlLetters;
     // The layout texts of the kit's control wells, in the order they are laid.
     std::span<const char* const> controls;
-    // What each of the ten summary labels shows for this kit (s0 .. dC1);
-    // empty where the kit leaves the label unused.
-    std::array<const char*, LabelCount> labelMeanings;
+    // The values of its summary, by slot.
+    std::span<const SummaryField> summary;
 
     bool horizontalOffered() const { return horizontal != nullptr; }
     // The rule "Заполнить" runs: the vertical one whenever no horizontal one is offered.
@@ -44,6 +58,8 @@ struct KitEntry {
     }
     QString rowText() const { return QString::fromUtf8(row); }
     QString code() const { return rowText().left(2); } // "01" .. "05"
+    // The field of that name; null when the kit has none.
+    const SummaryField* summaryField(std::string_view name) const;
 };
 
 const std::array<KitEntry, KitCount>& kitCatalogue();

@@ -7,7 +7,7 @@ namespace pleq {
 void newProject(Project& project)
 {
     project.ensureUnlocked();
-    project.resetLabels();
+    project.resetSummary();
 }
 
 void changeKit(Project& project, Kit kit)

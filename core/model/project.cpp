@@ -9,22 +9,6 @@ const QString Project::EmptyWell = QStringLiteral(" - ");
 const QString Project::PlateLockedMessage =
     QStringLiteral("Идет получение данных с ридера. Дождитесь окончания или нажмите «Прервать».");
 
-const char* labelName(Label label)
-{
-    static const char* const names[LabelCount] = {"s0", "s1", "s2", "s3", "s4", "s5", "ot1", "ot2", "dC0", "dC1"};
-    return names[int(label)];
-}
-
-const char* labelColorName(LabelColor color)
-{
-    switch (color) {
-    case LabelColor::Green: return "green";
-    case LabelColor::Red: return "red";
-    case LabelColor::Default: break;
-    }
-    return "default";
-}
-
 Project::Project(QObject* parent)
     : QObject(parent)
 {
@@ -124,22 +108,10 @@ void Project::setMaterial(Material material)
     Q_EMIT settingsChanged();
 }
 
-void Project::setLabelText(Label l, const QString& text)
+void Project::setSummaryValue(const SummaryValue& value)
 {
-    m_labels[size_t(l)].text = text;
-    Q_EMIT labelsChanged();
-}
-
-void Project::setLabelColor(Label l, LabelColor color)
-{
-    m_labels[size_t(l)].color = color;
-    Q_EMIT labelsChanged();
-}
-
-void Project::setLabelVisible(Label l, bool visible)
-{
-    m_labels[size_t(l)].visible = visible;
-    Q_EMIT labelsChanged();
+    m_summary.put(value);
+    Q_EMIT summaryChanged();
 }
 
 void Project::appendLog(const QString& line)
@@ -212,11 +184,10 @@ void Project::setResultWells(const PlateWells& wells)
     Q_EMIT resultTableChanged();
 }
 
-void Project::resetLabels()
+void Project::resetSummary()
 {
-    for (SummaryLabel& l : m_labels)
-        l.text = QStringLiteral("-");
-    Q_EMIT labelsChanged();
+    m_summary.clearValues();
+    Q_EMIT summaryChanged();
 }
 
 void Project::resetSampleTable()

@@ -3,29 +3,14 @@
 #include "core/kits/kit.h"
 #include "core/model/settings.h"
 #include "core/model/grids.h"
+#include "core/model/summary.h"
 #include "core/model/wellresult.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 namespace pleq {
-
-enum class LabelColor { Default, Green, Red };
-
-// The ten summary labels of the calculation window, in their fixed order.
-enum class Label { s0, s1, s2, s3, s4, s5, ot1, ot2, dC0, dC1 };
-inline constexpr int LabelCount = 10;
-const char* labelName(Label label);
-const char* labelColorName(LabelColor color); // "default", "green", "red"
-
-struct SummaryLabel {
-    QString text = QStringLiteral("-");
-    LabelColor color = LabelColor::Default;
-    bool visible = true;
-};
 
 // The one project the application holds, every piece in the text form its
 // control shows, and the results of the last calculation as values. The
@@ -91,11 +76,9 @@ public:
     const PlateWells& resultWells() const { return m_resultWells; }
     void setResultWells(const PlateWells& wells);
 
-    // --- summary labels ---
-    const SummaryLabel& label(Label l) const { return m_labels[size_t(l)]; }
-    void setLabelText(Label l, const QString& text);
-    void setLabelColor(Label l, LabelColor color);
-    void setLabelVisible(Label l, bool visible);
+    // --- the summary of the calculations ---
+    const Summary& summary() const { return m_summary; }
+    void setSummaryValue(const SummaryValue& value); // into its slot
 
     // --- the reader log ---
     const QStringList& readerLog() const { return m_log; }
@@ -116,7 +99,7 @@ public:
     void fillEmptyLayout();    // every well " - "
     void fillEmptyDensities(); // every well empty
     void fillEmptyResults();   // no well has a result: every well empty
-    void resetLabels();        // the ten texts become "-"; colours stay
+    void resetSummary();       // the ten slots show "-"; colours stay
 
     // The sample list as it stands at start: "1", "Проба №1", "1".
     void resetSampleTable();
@@ -124,7 +107,7 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void kitChanged();
-    void labelsChanged();
+    void summaryChanged();
     void logAppended(const QString& line);
     void plateLockChanged(bool locked);
     void plateLayoutChanged();
@@ -150,7 +133,7 @@ private:
     PlateGrid m_results;
     PlateWells m_resultWells;
 
-    std::array<SummaryLabel, LabelCount> m_labels;
+    Summary m_summary;
     QStringList m_log;
     bool m_plateLocked = false;
 };

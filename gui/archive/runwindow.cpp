@@ -106,14 +106,13 @@ QWidget* RunWindow::createResultsPage(QWidget* parent, QTableWidget* results)
     // The summary labels under the results, as the calculation window shows them.
     auto* resultsPage = new QWidget(parent);
     auto* labels = new QHBoxLayout;
-    for (int i = 0; i < LabelCount; ++i) {
-        const SummaryLabel& state = m_run.record.labels[size_t(i)];
-        auto* label = new QLabel(state.text, resultsPage);
-        label->setObjectName(QStringLiteral("run.summary.%1").arg(i + 1));
-        if (state.color != LabelColor::Default) {
+    for (const SummaryValue& state : m_run.record.summary) {
+        auto* label = new QLabel(state.text(), resultsPage);
+        label->setObjectName(QStringLiteral("run.summary.%1").arg(state.slot));
+        if (state.color != SummaryColor::Default) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText,
-                             state.color == LabelColor::Green ? QColor(0, 128, 0) : QColor(255, 0, 0));
+                             state.color == SummaryColor::Green ? QColor(0, 128, 0) : QColor(255, 0, 0));
             label->setPalette(palette);
         }
         label->setVisible(state.visible);

@@ -198,9 +198,9 @@ CalculationWindow::CalculationWindow(CalculationSession& session, EditStack& edi
 
     // The project starts with both grids showing their headers only and the
     // labels "-"; the window shows it as it stands.
-    showLabels();
+    showSummary();
     manualEntryChanged();
-    connect(&m_project, &Project::labelsChanged, this, &CalculationWindow::showLabels);
+    connect(&m_project, &Project::summaryChanged, this, &CalculationWindow::showSummary);
 }
 
 void CalculationWindow::connectReader(Session& session)
@@ -335,9 +335,9 @@ QGroupBox* CalculationWindow::createCalculationBox()
     return calculationBox;
 }
 
-// "Данные рассчета": five columns of two labels, s0 over s1, s2 over s3, s4
-// over s5, ot1 over ot2, dC0 over dC1 (calc.summary.1 to calc.summary.10 in
-// that order); each column as wide as its texts, so long values fit.
+// "Данные рассчета": the ten slots of the summary in five columns of two,
+// slot 1 over 2, 3 over 4 ... 9 over 10 (calc.summary.1 to calc.summary.10);
+// each column as wide as its texts, so long values fit.
 QGroupBox* CalculationWindow::createSummaryBox(QWidget* parent)
 {
     auto* summaryBox = new QGroupBox(QStringLiteral("Данные рассчета"), parent);
@@ -345,7 +345,7 @@ QGroupBox* CalculationWindow::createSummaryBox(QWidget* parent)
     auto* summary = new QHBoxLayout(summaryBox);
     summary->setContentsMargins(6, 2, 6, 2);
     summary->setSpacing(14);
-    for (int i = 0; i < LabelCount; i += 2) {
+    for (int i = 0; i < SummaryValue::SlotCount; i += 2) {
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
         for (int j = i; j < i + 2; ++j) {
@@ -445,16 +445,16 @@ void CalculationWindow::clearWells(const QList<QPoint>& wells)
     runEdit(m_edits, this, std::make_unique<DensityCellsClearing>(m_project, wells));
 }
 
-void CalculationWindow::showLabels()
+// Each summary value in its slot's label.
+void CalculationWindow::showSummary()
 {
-    for (int i = 0; i < LabelCount; ++i) {
-        const SummaryLabel& state = m_project.label(Label(i));
-        QLabel* label = m_labels[size_t(i)];
-        label->setText(state.text);
+    for (const SummaryValue& state : m_project.summary()) {
+        QLabel* label = m_labels[size_t(state.slot - 1)];
+        label->setText(state.text());
         QPalette palette = label->parentWidget()->palette();
-        if (state.color == LabelColor::Green)
+        if (state.color == SummaryColor::Green)
             palette.setColor(QPalette::WindowText, Green);
-        else if (state.color == LabelColor::Red)
+        else if (state.color == SummaryColor::Red)
             palette.setColor(QPalette::WindowText, Red);
         label->setPalette(palette);
         label->setVisible(state.visible);

@@ -69,7 +69,7 @@ private:
     void pasteBlock(QPoint well, const QString& text);
     void clearWells(const QList<QPoint>& wells);
     void showProtocol(const QString& path); // in the viewer, or in a window of ours
-    void showLabels();
+    void showSummary();
     void manualEntryChanged();
     void setPlateLocked(bool locked);
     void showConnection(bool established);
@@ -87,7 +87,7 @@ private:
     QPushButton* m_startButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QLabel* m_connectionLabel = nullptr;
-    std::array<QLabel*, 10> m_labels{};
+    std::array<QLabel*, 10> m_labels{};        // by slot
     QPointer<ProtocolWindow> m_protocolWindow; // where no viewer opens result.txt
     ArchiveSession* m_archive = nullptr;
 };

@@ -62,7 +62,7 @@ void TestEditCommands::init()
     test::setDensity(*m_project, 1, 1, QStringLiteral("0,5"));
     test::setDensity(*m_project, 1, 2, QStringLiteral("0,6"));
     test::setDensity(*m_project, 12, 8, QStringLiteral("0,9"));
-    m_project->setLabelText(Label::s0, QStringLiteral("S+  = 0,5"));
+    m_project->setSummaryValue({"positiveControlS", "S+  = ", "0,5", SummaryColor::Default, true, 1});
     PlateWells wells;
     wells.at(1, 1) = {0.5, Verdict::Positive};
     m_project->setResultWells(wells);

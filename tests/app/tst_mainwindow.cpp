@@ -154,8 +154,8 @@ void TestMainWindow::menuTree()
 
 void TestMainWindow::newProjectResetsLabelsOnly()
 {
-    m_project->setLabelText(Label::s0, QStringLiteral("S+  = 0,3"));
-    m_project->setLabelColor(Label::ot1, LabelColor::Green);
+    m_project->setSummaryValue({"positiveControlS", "S+  = ", "0,3", SummaryColor::Default, true, 1});
+    m_project->setSummaryValue({"ratioFirstWells", "(C-)/(S+)   = ", "4", SummaryColor::Green, true, 7});
     test::setResult(*m_project, 4, 1, 0.95, Verdict::Negative);
     test::setDensity(*m_project, 4, 1, QStringLiteral("0,95"));
     m_project->setExecutor(QStringLiteral("Иванова"));
@@ -163,8 +163,8 @@ void TestMainWindow::newProjectResetsLabelsOnly()
 
     action("menu.file.new")->trigger();
 
-    QCOMPARE(m_project->label(Label::s0).text, QStringLiteral("-"));
-    QCOMPARE(m_project->label(Label::ot1).color, LabelColor::Green);
+    QCOMPARE(m_project->summary().at(1).text(), QStringLiteral("-"));
+    QCOMPARE(m_project->summary().at(7).color, SummaryColor::Green);
     QCOMPARE(m_project->resultWells().at(4, 1).verdict, Verdict::Negative);
     QCOMPARE(m_project->densityTable().cell(4, 1), QStringLiteral("0,95"));
     QCOMPARE(m_project->executor(), QStringLiteral("Иванова"));
@@ -183,11 +183,11 @@ void TestMainWindow::inertItems_data()
 void TestMainWindow::inertItems()
 {
     QFETCH(QString, item);
-    m_project->setLabelText(Label::s1, QStringLiteral("x"));
+    m_project->setSummaryValue({"positiveControlSSecond", "S+! = ", "x", SummaryColor::Default, true, 2});
     const QString title = m_window->windowTitle();
     const PlateGrid layout = m_project->plateLayout();
     m_window->findChild<QAction*>(item)->trigger();
-    QCOMPARE(m_project->label(Label::s1).text, QStringLiteral("x"));
+    QCOMPARE(m_project->summary().at(2).text(), QStringLiteral("S+! = x"));
     QCOMPARE(m_project->plateLayout(), layout);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(m_dialogs->errors.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "archive/location.h"
 #include "archive/sqlerror.h"
+#include "support/summarytext.h"
 #include "support/texts.h"
 
 #include "core/archive/sha256.h"
@@ -57,9 +58,9 @@ RunRecord fixedRecord()
     b1.sample = 1;
     r.wells = {a1, b1, well(1, 3, QStringLiteral(" - "), QString())};
     r.samples = {{QStringLiteral("1"), QStringLiteral("Корова 17"), QStringLiteral("2")}};
-    r.labels[0].text = QStringLiteral("0,55");
-    r.labels[1].color = LabelColor::Red;
-    r.labels[2].visible = false;
+    r.summary.put({"positiveControlMean", "", "0,55", SummaryColor::Default, true, 1});
+    r.summary.put({"", "-", "", SummaryColor::Red, true, 2});
+    r.summary.put({"", "-", "", SummaryColor::Default, false, 3});
     r.messages = {QStringLiteral("Результат не действителен.")};
     r.log = {QStringLiteral("12:00:01 A1 1,25")};
     r.controls = {{QStringLiteral("C+"), 1.25, 1}};
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(r.wells[6].sample, 2);
         QCOMPARE(r.wells[8].kind, WellKind::Empty);
         QCOMPARE(r.sampleCount(), 2);
-        QCOMPARE(r.labels[0].text, project.label(Label::s0).text);
+        QCOMPARE(r.summary, project.summary());
         QVERIFY(r.uid != pleq::makeRunRecord(project, &run, time, {}).uid);
 
         project.selectKit(Kit::K04);
@@ -313,9 +314,18 @@ private Q_SLOTS:
             {"sample name", [](RunRecord& r) { r.samples[0].name = QStringLiteral("Корова 71"); }},
             {"quantity", [](RunRecord& r) { r.samples[0].quantity = QStringLiteral("3"); }},
             {"a sample more", [](RunRecord& r) { r.samples.push_back({}); }},
-            {"label text", [](RunRecord& r) { r.labels[9].text = QStringLiteral("+"); }},
-            {"label colour", [](RunRecord& r) { r.labels[1].color = LabelColor::Green; }},
-            {"label shown", [](RunRecord& r) { r.labels[2].visible = true; }},
+            {"label text",
+             [](RunRecord& r) {
+                 r.summary.put({"", "+", "", SummaryColor::Default, true, 10});
+             }},
+            {"label colour",
+             [](RunRecord& r) {
+                 r.summary.put({"", "-", "", SummaryColor::Green, true, 2});
+             }},
+            {"label shown",
+             [](RunRecord& r) {
+                 r.summary.put({"", "-", "", SummaryColor::Default, true, 3});
+             }},
             {"message", [](RunRecord& r) { r.messages.clear(); }},
             {"a message moved into the log", [](RunRecord& r) { r.log.prepend(r.messages.takeFirst()); }},
             {"log line", [](RunRecord& r) { r.log[0] += QLatin1Char(' '); }},

@@ -278,7 +278,7 @@ void TestCalculationWindow::clearDensities()
 {
     test::layPlate(*m_project, "A1 C+ 0,2; B1 C- 1,5; C1 1.1 1,6");
     test::setResult(*m_project, 1, 1, 0.2, Verdict::Positive);
-    m_project->setLabelText(Label::s0, QStringLiteral("C+  = 0,2"));
+    m_project->setSummaryValue({"positiveControl", "C+  = ", "0,2", SummaryColor::Default, true, 1});
     child<QPushButton>("calc.clear")->click();
 
     for (int col = 1; col <= 12; ++col)

@@ -6,6 +6,7 @@
 #include "core/model/project.h"
 #include "platefixture.h"
 #include "support/defaultlocale.h"
+#include "support/summarytext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -44,17 +45,18 @@ const QHash<QString, QString>& messageTexts()
     return texts;
 }
 
-const char* colorName(LabelColor color)
+const char* colorName(SummaryColor color)
 {
-    return color == LabelColor::Green ? "green" : color == LabelColor::Red ? "red" : "default";
+    return color == SummaryColor::Green ? "green" : color == SummaryColor::Red ? "red" : "default";
 }
 
-Label labelByName(const QString& name)
+// The slot `pleq-cli calc` names so ("s0" .. "dC1").
+int slotByName(const QString& name)
 {
-    for (int i = 0; i < LabelCount; ++i)
-        if (name == QLatin1String(labelName(Label(i))))
-            return Label(i);
-    qFatal("no label %s", qPrintable(name));
+    for (int slot = 1; slot <= SummaryValue::SlotCount; ++slot)
+        if (name == QLatin1String(summarySlotName(slot)))
+            return slot;
+    qFatal("no slot %s", qPrintable(name));
 }
 
 // The plates of the kits' worked examples (comma texts, as typed under a Russian locale).
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void textsFollowTheLocale_data();
     void textsFollowTheLocale();
     void s2AndS3ShownAgain();
+    void slotsTheKitLeavesKeepTheirValues();
     void n05Delta_data();
     void n05Delta();
 };
@@ -300,8 +303,8 @@ void TestKits::calculation()
     project.setMaterial(setting == QLatin1String("milk") ? Material::Milk : Material::Serum);
     project.setHorizontal(setting == QLatin1String("horizontal"));
     layPlate(project, wells);
-    for (int i = 0; i < LabelCount; ++i)
-        project.setLabelText(Label(i), QStringLiteral("old"));
+    for (int slot = 1; slot <= SummaryValue::SlotCount; ++slot)
+        project.setSummaryValue({"earlier", "old", "", SummaryColor::Default, true, slot});
     PlateWells earlier;
     forEachWell([&](int col, int row) { earlier.at(col, row) = WellResult{42.0, Verdict::Positive}; });
     project.setResultWells(earlier);
@@ -319,8 +322,8 @@ void TestKits::calculation()
     QCOMPARE(project.readerLog(), log);
     for (const QString& expected : labels) {
         const QStringList parts = expected.split(QLatin1Char(':'));
-        const SummaryLabel& label = project.label(labelByName(parts.at(0)));
-        QCOMPARE(parts.at(0) + QLatin1Char(':') + label.text, parts.at(0) + QLatin1Char(':') + parts.at(1));
+        const SummaryValue& label = project.summary().at(slotByName(parts.at(0)));
+        QCOMPARE(parts.at(0) + QLatin1Char(':') + label.text(), parts.at(0) + QLatin1Char(':') + parts.at(1));
         QCOMPARE(parts.at(0) + QLatin1Char(' ') + QLatin1String(colorName(label.color)),
                  parts.at(0) + QLatin1Char(' ') + parts.at(2));
         QCOMPARE(label.visible, parts.size() < 4);
@@ -376,8 +379,7 @@ void TestKits::wellsOfTheResult()
         QCOMPARE(project.resultWells().at(col, row).value, w.value);
     }
     QCOMPARE(result.well(6, 1).result.text(), QStringLiteral("0"));
-    QCOMPARE(result.labels[size_t(Label::ot1)].text, QStringLiteral("(C-)/(C+)   = 7,5"));
-    QCOMPARE(result.labels[size_t(Label::ot1)].color, LabelColor::Green);
+    QCOMPARE(result.summary.at(7), SummaryValue({"ratio", "(C-)/(C+)   = ", "7,5", SummaryColor::Green, true, 7}));
 }
 
 // While the reader fills the plate "Расчет" is refused before anything changes.
@@ -392,7 +394,7 @@ void TestKits::lockedPlateRefused()
     } catch (const Error& e) {
         QCOMPARE(e.message(), Project::PlateLockedMessage);
     }
-    QCOMPARE(project.label(Label::s0).text, QStringLiteral("-"));
+    QCOMPARE(project.summary().at(1).text(), QStringLiteral("-"));
     QVERIFY(!project.resultWells().at(1, 4).value);
     project.setPlateLocked(false);
     QCOMPARE(calculatePlate(project, {}).well(1, 4).result.text(), QStringLiteral("0,95 ")); // D1
@@ -421,7 +423,7 @@ void TestKits::textsFollowTheLocale()
     test::selectKit(project, 3);
     layPlate(project, "A1 C+ 1,8; B1 C- 0,2; C1 O 0,5; D1 1.1 0,45; E1 2.1 0,6");
     const PlateResult result = calculatePlate(project, {});
-    QCOMPARE(result.labels[size_t(Label::s0)].text, comma ? QStringLiteral("C+  = 1,8") : QStringLiteral("C+  = 1.8"));
+    QCOMPARE(result.summary.at(1).text(), comma ? QStringLiteral("C+  = 1,8") : QStringLiteral("C+  = 1.8"));
     QCOMPARE(result.well(1, 4).result.text(), comma ? QStringLiteral("0,45 ") : QStringLiteral("0.45 "));
     QCOMPARE(result.well(1, 5).result.text(), comma ? QStringLiteral("(0,6)") : QStringLiteral("(0.6)"));
 
@@ -433,19 +435,46 @@ void TestKits::textsFollowTheLocale()
     setDecimalSeparator(QLatin1Char(',')); // as the other cases have it
 }
 
-// Kits 04 and 05 hide s2 and s3; the next run shows both again.
+// Kits 04 and 05 hide the slots 3 and 4 (s2, s3); the next run shows both again.
 void TestKits::s2AndS3ShownAgain()
 {
     Project project;
     test::selectKit(project, 4);
     layPlate(project, "A1 C+ 1,0; B1 C+ 1,0; C1 C- 0,1; D1 C- 0,1");
     calculatePlate(project, {});
-    QVERIFY(!project.label(Label::s2).visible);
-    QVERIFY(!project.label(Label::s3).visible);
+    QVERIFY(!project.summary().at(3).visible);
+    QVERIFY(!project.summary().at(4).visible);
     test::selectKit(project, 2);
     calculatePlate(project, {});
-    QVERIFY(project.label(Label::s2).visible);
-    QVERIFY(project.label(Label::s3).visible);
+    QVERIFY(project.summary().at(3).visible);
+    QVERIFY(project.summary().at(4).visible);
+}
+
+// A run writes only its kit's values: a slot it defines nothing for keeps the
+// value an earlier kit left there, and a value without a check keeps the
+// slot's colour.
+void TestKits::slotsTheKitLeavesKeepTheirValues()
+{
+    Project project;
+    layPlate(project, Kit01Example);
+    calculatePlate(project, {});
+    test::selectKit(project, 2);
+    layPlate(project, "A1 C+ 0,4; B1 C- 2,4; C1 1.1 1,6"); // C+ fails, the ratio 6 passes
+    calculatePlate(project, {});
+    QCOMPARE(project.summary().at(1), SummaryValue({"positiveControl", "C+  = ", "0,4", SummaryColor::Red, true, 1}));
+    QCOMPARE(project.summary().at(7), SummaryValue({"ratio", "(C-)/(C+)   = ", "6", SummaryColor::Green, true, 7}));
+    QCOMPARE(project.summary().at(8),
+             SummaryValue({"ratioSecondWells", "(C-!)/(R+!) = ", "3", SummaryColor::Green, true, 8}));
+    QCOMPARE(project.summary().at(9), SummaryValue({"", "", "", SummaryColor::Default, true, 9}));
+
+    test::selectKit(project, 1);
+    layPlate(project, Kit01Example);
+    calculatePlate(project, {});
+    QCOMPARE(project.summary().at(1), SummaryValue({"positiveControlS", "S+  = ", "0,3", SummaryColor::Red, true, 1}));
+    QCOMPARE(project.summary().at(2),
+             SummaryValue({"positiveControlSSecond", "S+! = ", "0,9", SummaryColor::Green, true, 2}));
+    QCOMPARE(project.summary().at(9),
+             SummaryValue({"cutOffFirstWells", "d(C-)  = ", "0,8", SummaryColor::Default, true, 9}));
 }
 
 void TestKits::n05Delta_data()

@@ -63,7 +63,7 @@ private:
     }
     void dirty()
     {
-        m_project->setLabelText(Label::s0, QStringLiteral("S+  = 1,5"));
+        m_project->setSummaryValue({"positiveControlS", "S+  = ", "1,5", SummaryColor::Default, true, 1});
         test::setResult(*m_project, 1, 1, 1.5, Verdict::Positive);
     }
 
@@ -132,7 +132,7 @@ void TestDocsGui::openThroughMenu()
     QCOMPARE(child<QRadioButton>("layout.vertical")->isChecked(), !horizontal);
     QTEST(!child<QRadioButton>("layout.horizontal")->isHidden(), "horizontalOffered");
     QTEST(!child<QGroupBox>("layout.material")->isHidden(), "materialShown");
-    QCOMPARE(m_project->label(Label::s0).text, QStringLiteral("-"));
+    QCOMPARE(m_project->summary().at(1).text(), QStringLiteral("-"));
     QCOMPARE(m_project->resultTable().cell(1, 1), QString());
 }
 
@@ -145,7 +145,7 @@ void TestDocsGui::openCancelledOrMissing()
     child<QAction>("menu.file.open")->trigger();
     QCOMPARE(m_dialogs->errors, QStringList{"File not found"});
     QCOMPARE(writeProjectFile(*m_project), before);
-    QCOMPARE(m_project->label(Label::s0).text, QStringLiteral("S+  = 1,5"));
+    QCOMPARE(m_project->summary().at(1).text(), QStringLiteral("S+  = 1,5"));
     QCOMPARE(m_project->resultTable().cell(1, 1), QStringLiteral("1,5"));
 }
 

@@ -7,6 +7,7 @@
 #include "core/model/errors.h"
 #include "core/model/project.h"
 #include "support/resultwells.h"
+#include "support/summarytext.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,8 @@ struct Snapshot {
         , results(p.resultTable())
         , horizontal(p.horizontal())
     {
-        for (int i = 0; i < LabelCount; ++i)
-            labels.append(p.label(Label(i)).text);
+        for (const SummaryValue& value : p.summary())
+            labels.append(value.text());
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -69,7 +70,7 @@ void workOn(Project& p)
     p.setExecutor(QStringLiteral("Сидорова"));
     test::setDensity(p, 5, 5, QStringLiteral("0,5"));
     test::setResult(p, 5, 5, 0.5, Verdict::Negative);
-    p.setLabelText(Label::s0, QStringLiteral("C+  = 1,2"));
+    p.setSummaryValue({"positiveControl", "C+  = ", "1,2", SummaryColor::Default, true, 1});
 }
 
 } // namespace
@@ -310,13 +311,11 @@ void TestProjectFile::openEmptiesResults()
     const QByteArray fixture = readFixture(QStringLiteral("three-samples.plq"));
     readProjectFile(project, fixture);
     test::setResult(project, 1, 1, 1.512, Verdict::Positive);
-    project.setLabelText(Label::dC1, QStringLiteral("d(C-!) = 0,3"));
-    project.setLabelColor(Label::dC1, LabelColor::Red);
+    project.setSummaryValue({"cutOffSecondWells", "d(C-!) = ", "0,3", SummaryColor::Red, true, 10});
     readProjectFile(project, fixture);
     QCOMPARE(project.resultTable().cell(1, 1), QString());
     QVERIFY(!project.resultWells().at(1, 1).value);
-    QCOMPARE(project.label(Label::dC1).text, QStringLiteral("-"));
-    QCOMPARE(project.label(Label::dC1).color, LabelColor::Red);
+    QCOMPARE(project.summary().at(10), SummaryValue({"", "-", "", SummaryColor::Red, true, 10}));
 }
 
 // A file that ends after its sample lines reads the rest as empty texts.

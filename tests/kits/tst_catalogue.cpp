@@ -85,15 +85,18 @@ void TestCatalogue::kits_data()
     QTest::addColumn<bool>("horizontalOffered");
     QTest::addColumn<QString>("layout");          // after "Заполнить"
     QTest::addColumn<QString>("densities");       // typed before "Расчет"; none: no run
-    QTest::addColumn<QStringList>("labels");      // "name=text" of the labels the example fixes
+    QTest::addColumn<QStringList>("summary");     // "slot name: text" of the ten slots after the run
     QTest::addColumn<QStringList>("protocol");    // the protocol's result lines
 
     QTest::newRow("01 vertical")
         << 1 << false << false << true
         << "A1 S+; B1 R+; C1 C-; D1 1.1; E1 2.1; F1 2.2; A2 S+!; B2 R+!; C2 C-!; D2 1.1; E2 2.1; F2 2.2"
         << "A1 0,3; A2 0,9; B1 0,8; B2 0,35; C1 1,2; C2 1,05; D1 0,95; D2 0,5"
-        << QStringList{"s0=S+  = 0,3", "ot1=(C-)/(S+)   = 4", "dC0=d(C-)  = 0,8", "ot2=(C-!)/(R+!) = 3",
-                       "dC1=d(C-!) = 0,7"}
+        << QStringList{"1 positiveControlS: S+  = 0,3", "2 positiveControlSSecond: S+! = 0,9",
+                       "3 positiveControlR: R+  = 0,8", "4 positiveControlRSecond: R+! = 0,35",
+                       "5 negativeControl: C-  = 1,2", "6 negativeControlSecond: C-! = 1,05",
+                       "7 ratioFirstWells: (C-)/(S+)   = 4", "8 ratioSecondWells: (C-!)/(R+!) = 3",
+                       "9 cutOffFirstWells: d(C-)  = 0,8", "10 cutOffSecondWells: d(C-!) = 0,7"}
         << QStringList{"+ [D,2] - 0,5 ([1.1] Проба №1)", "- [D,1] - 0,95  ([1.1] Проба №1)"};
     QTest::newRow("01 horizontal")
         << 1 << true << false << true
@@ -102,7 +105,8 @@ void TestCatalogue::kits_data()
     QTest::newRow("02 vertical")
         << 2 << false << false << true << "A1 C+; B1 C-; C1 1.1; D1 2.1; E1 2.2"
         << "A1 0,2; B1 1,5; C1 1,6; D1 1,3; E1 0,5"
-        << QStringList{"s0=C+  = 0,2", "s1=C- = 1,5", "s2=-", "ot1=(C-)/(C+)   = 7,5"}
+        << QStringList{"1 positiveControl: C+  = 0,2", "2 negativeControl: C- = 1,5", "3 none: -", "4 none: -",
+                       "5 none: -", "6 none: -", "7 ratio: (C-)/(C+)   = 7,5", "8 none: -", "9 none: ", "10 none: "}
         << QStringList{"+ [E,1] - 0,5 ([2.2] Проба №2)", "- [C,1] - 1,6  ([1.1] Проба №1)",
                        "? [D,1] - (1,3) ([2.1] Проба №2)"};
     QTest::newRow("02 horizontal")
@@ -111,7 +115,9 @@ void TestCatalogue::kits_data()
     QTest::newRow("03 vertical")
         << 3 << false << false << true << "A1 C+; B1 C-; C1 O; D1 1.1; E1 2.1; F1 2.2"
         << "A1 1,8; B1 0,2; C1 0,5; D1 0,45; E1 0,6; F1 0,8"
-        << QStringList{"s0=C+  = 1,8", "s2=O  = 0,5", "ot1=(C+)/(C-)   = 9"}
+        << QStringList{"1 positiveControl: C+  = 1,8", "2 negativeControl: C- = 0,2", "3 referenceControl: O  = 0,5",
+                       "4 none: -", "5 none: -", "6 none: -", "7 ratio: (C+)/(C-)   = 9", "8 none: -", "9 none: ",
+                       "10 none: "}
         << QStringList{"+ [F,1] - 0,8 ([2.2] Проба №2)", "- [D,1] - 0,45  ([1.1] Проба №1)",
                        "? [E,1] - (0,6) ([2.1] Проба №2)"};
     QTest::newRow("03 horizontal")
@@ -120,7 +126,9 @@ void TestCatalogue::kits_data()
     QTest::newRow("04 vertical")
         << 4 << false << true << true << "A1 C+; B1 C+; C1 C-; D1 C-; E1 1.1; F1 2.1; G1 2.2"
         << "A1 1,2; B1 1,0; C1 0,15; D1 0,15; E1 0,3; F1 0,375; G1 0,6"
-        << QStringList{"s0=((C+)+(C+))/2 = 1,1", "s1=((C-)+(C-))/2 = 0,15", "ot1=(C+)/(C-)   = 7,33333333333333"}
+        << QStringList{"1 positiveControlMean: ((C+)+(C+))/2 = 1,1", "2 negativeControlMean: ((C-)+(C-))/2 = 0,15",
+                       "3 none:  (hidden)", "4 none:  (hidden)", "5 none: ", "6 none: ",
+                       "7 ratio: (C+)/(C-)   = 7,33333333333333", "8 none: -", "9 none: ", "10 none: "}
         << QStringList{"+ [F,1] - 0,375 ([2.1] Проба №2)", "+ [G,1] - 0,6 ([2.2] Проба №2)",
                        "- [E,1] - 0,3  ([1.1] Проба №1)"};
     QTest::newRow("04 horizontal")
@@ -130,7 +138,10 @@ void TestCatalogue::kits_data()
         << 5 << false << true << false
         << "A1 C+; B1 C+; C1 C-; D1 1.1; E1 2.1; F1 2.2; A2 C+!; B2 C+!; C2 C-!; D2 1.1; E2 2.1; F2 2.2"
         << "A1 1,5; A2 0,3; B1 1,4; B2 0,2; C1 0,25; C2 0,1; D1 0,9; D2 0,3; E1 0,35; E2 0,2; F1 0,5; F2 0,2"
-        << QStringList{"s0=(d(C+)+d(C+))/2 = 1,2", "s1=d(C-) = (C-)-(C-!) = 0,15", "s4=((C-) + (C-!))/2 = 0,175"}
+        << QStringList{"1 positiveDifferenceMean: (d(C+)+d(C+))/2 = 1,2",
+                       "2 negativeDifference: d(C-) = (C-)-(C-!) = 0,15", "3 none:  (hidden)", "4 none:  (hidden)",
+                       "5 negativeControlMean: ((C-) + (C-!))/2 = 0,175", "6 none: ", "7 none: -", "8 none: -",
+                       "9 none: ", "10 none: "}
         << QStringList{"+ [D,1] - 0,9 ([1.1] Проба №1)", "+ [D,2] - 0,3 ([1.1] Проба №1)",
                        "- [E,1] - 0,35  ([2.1] Проба №2)", "- [E,2] - 0,2  ([2.1] Проба №2)",
                        "- [F,1] - 0,5  ([2.2] Проба №2)", "- [F,2] - 0,2  ([2.2] Проба №2)"};
@@ -150,7 +161,7 @@ void TestCatalogue::kits()
     QFETCH(bool, horizontalOffered);
     QFETCH(QString, layout);
     QFETCH(QString, densities);
-    QFETCH(QStringList, labels);
+    QFETCH(QStringList, summary);
     QFETCH(QStringList, protocol);
 
     Project project;
@@ -171,14 +182,13 @@ void TestCatalogue::kits()
     const PlateResult result = calculatePlate(project, [&](const QString& text) { messages << text; });
     QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
     QCOMPARE(messages, QStringList{});
-    for (const QString& expected : labels) {
-        const QString name = expected.section(QLatin1Char('='), 0, 0);
-        int label = 0;
-        while (label < LabelCount && name != QLatin1String(labelName(Label(label))))
-            ++label;
-        QVERIFY2(label < LabelCount, qPrintable(name));
-        QCOMPARE(name + QLatin1Char('=') + project.label(Label(label)).text, expected);
-    }
+    QStringList shown;
+    for (const SummaryValue& value : project.summary())
+        shown << QStringLiteral("%1 %2: %3%4")
+                     .arg(value.slot)
+                     .arg(value.name.isEmpty() ? QStringLiteral("none") : value.name, value.text(),
+                          value.visible ? QString() : QStringLiteral(" (hidden)"));
+    QCOMPARE(shown, summary);
     QCOMPARE(protocolResults(project), protocol);
 }
 

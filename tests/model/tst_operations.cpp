@@ -5,6 +5,7 @@
 #include "core/model/operations.h"
 #include "core/model/project.h"
 #include "support/gridedits.h"
+#include "support/summarytext.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,13 +45,11 @@ QStringList sampleRowTexts(const Project& p)
 void TestOperations::newProjectResetsOnlyLabels()
 {
     Project p;
-    p.setLabelText(Label::ot1, QStringLiteral("(C-)/(S+)   = 4"));
-    p.setLabelColor(Label::ot1, LabelColor::Green);
+    p.setSummaryValue({"ratioFirstWells", "(C-)/(S+)   = ", "4", SummaryColor::Green, true, 7});
     test::setDensity(p, 1, 1, QStringLiteral("0,3"));
     p.setPlateName(QStringLiteral("П-7"));
     newProject(p);
-    QCOMPARE(p.label(Label::ot1).text, QStringLiteral("-"));
-    QCOMPARE(p.label(Label::ot1).color, LabelColor::Green);
+    QCOMPARE(p.summary().at(7), SummaryValue({"", "-", "", SummaryColor::Green, true, 7}));
     QCOMPARE(p.densityTable().cell(1, 1), QStringLiteral("0,3"));
     QCOMPARE(p.plateName(), QStringLiteral("П-7"));
 }
@@ -148,7 +147,7 @@ void TestOperations::refusedWhileLocked()
     QFETCH(std::function<void(Project&)>, operation);
     Project p;
     test::setDensity(p, 1, 1, QStringLiteral("0,3"));
-    p.setLabelText(Label::s0, QStringLiteral("S+  = 0,3"));
+    p.setSummaryValue({"positiveControlS", "S+  = ", "0,3", SummaryColor::Default, true, 1});
     const QByteArray before = writeProjectFile(p);
     p.setPlateLocked(true);
     try {
@@ -159,7 +158,7 @@ void TestOperations::refusedWhileLocked()
                  QStringLiteral("Идет получение данных с ридера. Дождитесь окончания или нажмите «Прервать»."));
     }
     QCOMPARE(writeProjectFile(p), before);
-    QCOMPARE(p.label(Label::s0).text, QStringLiteral("S+  = 0,3"));
+    QCOMPARE(p.summary().at(1).text(), QStringLiteral("S+  = 0,3"));
     p.setPlateLocked(false);
     operation(p); // and runs once the lock is gone
 }

@@ -3,6 +3,7 @@
 #include "core/model/project.h"
 #include "support/resultwells.h"
 #include "support/gridedits.h"
+#include "support/summarytext.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -34,8 +35,8 @@ void TestProject::initialState()
     QVERIFY(p.resultTable().cell(3, 3).isEmpty());
     QCOMPARE(p.sampleTable().count(), 1);
     QCOMPARE(p.sampleTable().sample(1), (SampleRow{"1", "Проба №1", "1"}));
-    for (int l = 0; l < LabelCount; ++l)
-        QCOMPARE(p.label(Label(l)).text, QStringLiteral("-"));
+    for (int slot = 1; slot <= 10; ++slot)
+        QCOMPARE(p.summary().at(slot), SummaryValue({"", "-", "", SummaryColor::Default, true, slot}));
 }
 
 void TestProject::kitChange_data()
@@ -76,11 +77,10 @@ void TestProject::resets()
     test::setLayoutWell(p, 1, 1, QStringLiteral("S+"));
     test::setDensity(p, 1, 1, QStringLiteral("0,5"));
     test::setResult(p, 1, 1, 0.5, Verdict::Positive);
-    p.setLabelText(Label::ot1, QStringLiteral("x"));
-    p.setLabelColor(Label::ot1, LabelColor::Red);
-    p.resetLabels();
-    QCOMPARE(p.label(Label::ot1).text, QStringLiteral("-"));
-    QCOMPARE(p.label(Label::ot1).color, LabelColor::Red); // colours stay
+    p.setSummaryValue({"ratio", "(C-)/(C+) = ", "2", SummaryColor::Red, false, 7});
+    p.resetSummary();
+    // Colours and visibility stay.
+    QCOMPARE(p.summary().at(7), SummaryValue({"", "-", "", SummaryColor::Red, false, 7}));
     QVERIFY(p.resultWells().at(1, 1).value);
     p.fillEmptyLayout();
     p.fillEmptyDensities();

@@ -50,13 +50,11 @@ inline QStringList projectState(const Project& project)
                              .arg(well.value ? QString::number(*well.value) : QStringLiteral("none"),
                                   QLatin1String(verdictName(well.verdict))));
         }
-    for (int i = 0; i < LabelCount; ++i) {
-        const SummaryLabel& label = project.label(Label(i));
-        lines.append(
-            QStringLiteral("label %1=%2 %3 %4")
-                .arg(QLatin1String(labelName(Label(i))), label.text, QLatin1String(labelColorName(label.color)))
-                .arg(label.visible));
-    }
+    for (const SummaryValue& value : project.summary())
+        lines.append(QStringLiteral("summary %1=%2 %3|%4 %5 %6")
+                         .arg(value.slot)
+                         .arg(value.name, value.caption, value.value, QLatin1String(summaryColorName(value.color)))
+                         .arg(value.visible));
     return lines;
 }
 
