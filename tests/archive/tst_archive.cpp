@@ -389,7 +389,7 @@ private Q_SLOTS:
             QVERIFY2(process->state() == QProcess::NotRunning
                          || process->waitForFinished(int(deadline.remainingTime())),
                      "a writer did not end within a minute");
-            QCOMPARE(process->exitCode(), 0);
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
         }
         QVERIFY2(verifiesWhileWriting >= 2, qPrintable(QString::number(verifiesWhileWriting)));
         const VerifyReport last = archive.verify();
