@@ -76,8 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pleq::Project project;
     project.setPlateName(texts.at(0));
     project.setExecutor(texts.at(1));
-    project.sampleTable().setCell(1, 1, texts.at(2));
-    project.plateLayout().setCell(1, 1, texts.at(3));
+    pleq::SampleTable samples = project.sampleTable();
+    samples.setCell(1, 1, texts.at(2));
+    project.setSampleTable(samples);
+    pleq::PlateGrid plateLayout = project.plateLayout();
+    plateLayout.setCell(1, 1, texts.at(3));
+    project.setPlateLayout(plateLayout);
     pleq::PlateResult result;
     result.well(1, 1).kind = pleq::WellKind::Sample;
     result.well(1, 1).sample = 1;

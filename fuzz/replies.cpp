@@ -50,11 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Two wells in three used; the others keep their text.
     pleq::Project project;
     const auto used = [](int col, int row) { return (col + row) % 3 != 0; };
+    pleq::PlateGrid layout = project.plateLayout();
+    pleq::PlateGrid densities = project.densityTable();
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row) {
-            project.plateLayout().setCell(col, row, used(col, row) ? QStringLiteral("S+") : pleq::Project::EmptyWell);
-            project.densityTable().setCell(col, row, QStringLiteral("kept"));
+            layout.setCell(col, row, used(col, row) ? QStringLiteral("S+") : pleq::Project::EmptyWell);
+            densities.setCell(col, row, QStringLiteral("kept"));
         }
+    project.setPlateLayout(layout);
+    project.setDensityTable(densities);
     pleq::writeDensities(plate.densities, project);
     for (int col = 1; col <= 12; ++col)
         for (int row = 1; row <= 8; ++row) {
